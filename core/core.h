@@ -1,0 +1,100 @@
+// Core services and assets: messages, allocation, strings, sorting, random numbers, digests,
+// the file layer, images, textures, models, GL capabilities and shaders, fonts, widgets and the
+// progress screen. This is the whole public contract of core/.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/kobl.h"
+
+// ---- Lists ----------------------------------------------------------------------------------
+// The program's list record: elements back to back; created at capacity 16, doubled when full.
+struct GrowableArray {
+    void* data;
+    int32_t capacity;
+    int32_t count;
+    int32_t element_size;
+};
+
+// Sets up an empty list of capacity 16 (fatal when out of memory).
+void array_init(GrowableArray* array, int32_t element_size);
+// Appends a copy of element (zeros when NULL); 0 when the list could not grow.
+int array_append(GrowableArray* array, const void* element);
+// Removes element index, moving the later ones down.
+void array_remove(GrowableArray* array, int32_t index);
+// Frees the elements and leaves an empty list with no storage.
+void array_free(GrowableArray* array);
+
+// ---- Core helpers ---------------------------------------------------------------------------
+// The program's in-place sort. Not stable; the order of equal elements is part of a race's
+// repeatability, so every sort in the game goes through it.
+void heapsort(void* base, int32_t count, int32_t element_size,
+              int (*compare)(const void* a, const void* b));
+
+// The on-screen message ring: 1000 lines of at most 127 characters.
+enum { CONSOLE_LINES = 1000, CONSOLE_LINE_BYTES = 128 };
+struct ConsoleRing {
+    char lines[CONSOLE_LINES][CONSOLE_LINE_BYTES];
+    int32_t next_line;
+    int32_t overlay_count;
+    double overlay_until;
+};
+extern ConsoleRing console_ring;
+// Cap of the overlay's line count (setting "message_lines").
+extern int32_t message_lines;
+// Game time in seconds since start-up (advanced by the main loop's frames).
+extern double game_clock_total;
+
+// The one routine for user-visible messages: the log and the console ring. The text is data,
+// never a format.
+void console_print(const char* text);
+// printf-style convenience over console_print; the result is cut to the ring's buffer.
+void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Empties every line of the ring.
+void console_clear(void);
+
+// Allocation with optional tracking (VT_CHECK_ALLOC).
+void* mem_alloc(uint32_t size);
+void* mem_realloc(void* block, uint32_t size);
+void mem_free(void* block);
+// Lists the live tracked blocks on standard error, oldest first.
+void mem_dump(void);
+// Allocation that never returns NULL: closes audio and window, shows "Out of virtual memory",
+// exits with status 1.
+void* xmalloc(uint32_t size);
+// The fatal out-of-memory path of xmalloc, for callers whose allocation failed elsewhere.
+[[noreturn]] void fatal_out_of_memory(void);
+
+// The single stored copy of a string; compare interned strings by pointer.
+const char* intern_string(const char* text);
+
+// The program's one MT19937 generator.
+void seed_random(uint32_t seed);
+uint32_t next_random(void);
+
+// ---- RIPEMD-160 and digest helpers ----------------------------------------------------------
+struct Ripemd160Context {
+    uint32_t chain[5];
+    uint8_t digest[20];
+    uint32_t byte_count_low;
+    uint32_t byte_count_high;
+    uint8_t block[64];
+    int32_t block_used;
+};
+Ripemd160Context* ripemd160_init(Ripemd160Context* context);
+void ripemd160_update(Ripemd160Context* context, const void* bytes, uint32_t count);
+// Pads and writes the 20 digest bytes into context->digest.
+void ripemd160_final(Ripemd160Context* context);
+void ripemd160_compress(Ripemd160Context* context, const uint32_t words[16]);
+// 1 when the 40 hexadecimal digits (either case) spell the 20 digest bytes.
+int digest_equals_hex(const char* hex, const uint8_t digest[20]);
+// name with old_suffix replaced by new_suffix, as a new block for mem_free; NULL when name does
+// not end with old_suffix.
+char* replace_suffix(const char* name, const char* old_suffix, const char* new_suffix);
+
+// ---- Files: search roots, index and archives --------------------------------------------------
+
+// ---- File streams and gzip ------------------------------------------------------------------
+
+// ---- Formatted reading ----------------------------------------------------------------------
