@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "core/core.h"
+#include "core/core_internal.h"
 
 enum { TRACKED_BLOCKS_MAX = 0x100000 };
 
@@ -95,4 +96,10 @@ void mem_free(void* block) {
 void mem_dump(void) {
     for (int32_t i = 0; i < tracker.live_count; i++)
         fprintf(stderr, "%p:%d\n", tracker.address[i], (int)tracker.serial[i]);
+}
+
+void mem_reset_tracking(void) {
+    tracker.mode = -1;
+    tracker.live_count = 0;
+    tracker.next_serial = 0;
 }

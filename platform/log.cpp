@@ -120,3 +120,10 @@ void close_log_file(void) {
 void set_last_error(const char* text) {
     kobl_log("Error: %s\n", text);
 }
+
+void log_reset(void) {
+    pthread_mutex_lock(&log_state.lock);
+    close_log_file_locked();
+    log_state.initialised = 0;
+    pthread_mutex_unlock(&log_state.lock);
+}

@@ -1,30 +1,38 @@
 // Options from the environment: "KOBL_OPTIONS" holds entries "[name:value]", read once per run.
-#include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
+
 #include "platform/kobl.h"
+#include "platform/platform_internal.h"
 
-static struct {
-    const char* text;
-    pthread_once_t once;
-} options = {NULL, PTHREAD_ONCE_INIT};
+// Fetched on the first query from any thread; two threads racing there fetch the same text.
+static std::atomic<const char*> options_text;
 
-static void options_fetch(void) {
-    const char* text = getenv("KOBL_OPTIONS");
-    options.text = text ? text : "";
+static const char* options_fetch(void) {
+    const char* text = options_text.load();
+    if (!text) {
+        text = getenv("KOBL_OPTIONS");
+        if (!text) text = "";
+        options_text.store(text);
+    }
+    return text;
+}
+
+void options_reset(void) {
+    options_text.store(NULL);
 }
 
 // The text right after "[name:" of the first entry for name, or NULL when there is none.
 static const char* options_find(const char* name) {
-    pthread_once(&options.once, options_fetch);
     char key[64];
     size_t length = strnlen(name, 60);
     key[0] = '[';
     memcpy(key + 1, name, length);
     key[length + 1] = ':';
     key[length + 2] = '\0';
-    const char* found = strstr(options.text, key);
+    const char* found = strstr(options_fetch(), key);
     return found ? found + length + 2 : NULL;
 }
 

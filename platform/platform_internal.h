@@ -12,6 +12,11 @@ int log_format_prefix(char out[LOG_PREFIX_BYTES], int32_t seconds, int32_t micro
 // Splits a millisecond count of the clock into the seconds and microseconds kobl_get_time gives.
 void clock_split_ms(uint64_t ms, int32_t* seconds, int32_t* microseconds);
 
+// Back to the state at program start: no log, options not yet fetched. For tests that run a
+// forked child after the parent has already logged or queried.
+void log_reset(void);
+void options_reset(void);
+
 // 1 while a window of ours is on screen, so that a message box has a display to appear on.
 int platform_display_open(void);
 // The window code reports here when its window opens (1) and closes (0).

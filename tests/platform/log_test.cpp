@@ -16,6 +16,15 @@
 
 namespace {
 
+// A child that starts with the log and options as at program start.
+ChildResult run_fresh(const std::function<void()>& body) {
+    return run_in_child([&] {
+        log_reset();
+        options_reset();
+        body();
+    });
+}
+
 std::string make_temp_dir() {
     std::string pattern = testing::TempDir() + "vt_log_XXXXXX";
     char* made = mkdtemp(pattern.data());
@@ -84,7 +93,7 @@ TEST(LogPrefix, FormatsHoursMinutesSecondsHundredths) {
 
 TEST_F(LogTest, DirectiveWithAppendKeepsOldTextAndIsNotWritten) {
     write_text(path, "old line\n");
-    ChildResult r = run_in_child([&] {
+    ChildResult r = run_fresh([&] {
         clear_log_env();
         kobl_log("KOBL_LOGFILE=>>%s", path.c_str());
         kobl_log("hello %d\n", 5);
@@ -102,7 +111,7 @@ TEST_F(LogTest, DirectiveWithAppendKeepsOldTextAndIsNotWritten) {
 
 TEST_F(LogTest, DirectiveOpensForWritingAndDropsOneAngle) {
     write_text(path, "old line\n");
-    ChildResult r = run_in_child([&] {
+    ChildResult r = run_fresh([&] {
         clear_log_env();
         kobl_log("KOBL_LOGFILE=>%s", path.c_str());
         kobl_log("new\n");
@@ -115,7 +124,7 @@ TEST_F(LogTest, DirectiveOpensForWritingAndDropsOneAngle) {
 TEST_F(LogTest, EnvironmentPathWinsOverDirectiveAndFlagsSetTheMode) {
     std::string named = dir + "/named.txt";
     write_text(path, "kept\n");
-    ChildResult r = run_in_child([&] {
+    ChildResult r = run_fresh([&] {
         clear_log_env();
         setenv("KOBL_LOGFILE", path.c_str(), 1);
         setenv("KOBL_LOGFILE_FLAGS", "a", 1);
@@ -130,7 +139,7 @@ TEST_F(LogTest, EnvironmentPathWinsOverDirectiveAndFlagsSetTheMode) {
 }
 
 TEST_F(LogTest, EnvironmentPathOpensOnAnOrdinaryFirstMessage) {
-    ChildResult r = run_in_child([&] {
+    ChildResult r = run_fresh([&] {
         clear_log_env();
         setenv("KOBL_LOGFILE", path.c_str(), 1);
         kobl_log("first %s\n", "message");
@@ -142,7 +151,7 @@ TEST_F(LogTest, EnvironmentPathOpensOnAnOrdinaryFirstMessage) {
 }
 
 TEST_F(LogTest, OrdinaryFirstMessageKeepsTheLogOffForTheRun) {
-    ChildResult r = run_in_child([&] {
+    ChildResult r = run_fresh([&] {
         clear_log_env();
         kobl_log("too early\n");
         kobl_log("KOBL_LOGFILE=%s", path.c_str());
@@ -153,7 +162,7 @@ TEST_F(LogTest, OrdinaryFirstMessageKeepsTheLogOffForTheRun) {
 }
 
 TEST_F(LogTest, MessagesMarkedWith0x13AreNotWritten) {
-    ChildResult r = run_in_child([&] {
+    ChildResult r = run_fresh([&] {
         clear_log_env();
         kobl_log("KOBL_LOGFILE=%s", path.c_str());
         kobl_log("\x13hidden\n");
@@ -170,7 +179,7 @@ TEST_F(LogTest, PathIsNeverReadAsAFormat) {
     std::string odd_dir = dir + "/100%s%n%d";
     ASSERT_EQ(mkdir(odd_dir.c_str(), 0755), 0);
     std::string odd = odd_dir + "/log.txt";
-    ChildResult r = run_in_child([&] {
+    ChildResult r = run_fresh([&] {
         clear_log_env();
         kobl_log("KOBL_LOGFILE=%s", odd.c_str());
     });
@@ -182,7 +191,7 @@ TEST_F(LogTest, PathIsNeverReadAsAFormat) {
 
 TEST_F(LogTest, EntriesFromSeveralThreadsStayWhole) {
     enum { THREADS = 8, LINES = 400 };
-    ChildResult r = run_in_child([&] {
+    ChildResult r = run_fresh([&] {
         clear_log_env();
         kobl_log("KOBL_LOGFILE=%s", path.c_str());
         std::vector<std::thread> threads;

@@ -7,14 +7,24 @@
 
 #include "child_process.h"
 #include "platform/kobl.h"
+#include "platform/platform_internal.h"
 
 namespace {
+
+// A child that starts with the log and options as at program start.
+ChildResult run_fresh(const std::function<void()>& body) {
+    return run_in_child([&] {
+        log_reset();
+        options_reset();
+        body();
+    });
+}
 
 // Queries one option in a child with KOBL_OPTIONS as given (NULL: unset) and the log on
 // standard output; returns the value, and what was logged through *logged.
 int query_in_child(const char* options, bool as_int, const char* name, int default_value,
                    std::string* logged) {
-    ChildResult r = run_in_child([&] {
+    ChildResult r = run_fresh([&] {
         unsetenv("KOBL_LOGFILE_FLAGS");
         setenv("KOBL_LOGFILE", "/dev/stderr", 1);
         if (options)
@@ -74,7 +84,7 @@ TEST(Options, FlagsAndIntegers) {
 }
 
 TEST(Options, ReadOncePerRun) {
-    ChildResult r = run_in_child([] {
+    ChildResult r = run_fresh([] {
         setenv("KOBL_OPTIONS", "[threaded:yes]", 1);
         int first = kobl_option_flag("threaded", 0);
         setenv("KOBL_OPTIONS", "[threaded:no]", 1);
@@ -87,7 +97,7 @@ TEST(Options, ReadOncePerRun) {
 TEST(Options, LongNamesAreCutTo60Characters) {
     std::string name(70, 'n');
     std::string options = "[" + name.substr(0, 60) + ":yes]";
-    ChildResult r = run_in_child([&] {
+    ChildResult r = run_fresh([&] {
         setenv("KOBL_OPTIONS", options.c_str(), 1);
         printf("%d", kobl_option_flag(name.c_str(), 0));
     });
