@@ -14,6 +14,8 @@ function(vt_add_subsystem name)
     add_library(vt_${name} INTERFACE)
     target_include_directories(vt_${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(vt_${name} INTERFACE ${ARG_DEPS})
+    # In the link group too: a static library above an empty one would otherwise close a cycle.
+    set_property(GLOBAL APPEND PROPERTY VT_STATIC_LIBS vt_${name})
   endif()
 endfunction()
 
