@@ -74,6 +74,11 @@ void torque_curve_open(const BikeModelRow* row, float curve[TORQUE_CURVE_ENTRIES
 // low + setting x (high - low) with setting clamped to 0..1 (the setup ranges).
 float bike_interpolate_range(const float range[2], float setting);
 
+// ---- Collision shapes -----------------------------------------------------------------------
+// The cached shape of that file name, read on first use; NULL when it cannot be read (a failed
+// file is tried again next time).
+CollisionShape* shape_load(const char* name);
+
 // ---- Contact joints -------------------------------------------------------------------------
 // Contact modes, bit by bit. ODE 0.16's dContactApprox1 also sets the rolling-friction bit
 // (dContactApprox1_N), which none of our contacts asks for, so it is not used here.
