@@ -74,6 +74,10 @@ void torque_curve_open(const BikeModelRow* row, float curve[TORQUE_CURVE_ENTRIES
 // low + setting x (high - low) with setting clamped to 0..1 (the setup ranges).
 float bike_interpolate_range(const float range[2], float setting);
 
+// ---- Wheel mass -----------------------------------------------------------------------------
+// Sets a wheel body's mass: the hub sphere and 16 tube spheres around the ring (about x).
+void set_wheel_body_mass(dBodyID body, const WheelSpec* wheel);
+
 // ---- Collision shapes -----------------------------------------------------------------------
 // The cached shape of that file name, read on first use; NULL when it cannot be read (a failed
 // file is tried again next time).
