@@ -7,19 +7,6 @@
 
 #include "platform/platform_internal.h"
 
-struct DsoundState {
-    AudioBufferDevice* device;
-};
-
-struct DsoundSound {
-    DsoundState* driver;
-    AudioBuffer* buffer;
-    SoundData* data;
-    int32_t volume; // 0..0x7FFF
-    int32_t pan;    // -0x7FFF..0x7FFF
-    int32_t flags;  // bit 0 loop
-};
-
 static DsoundSound* dsound_of(KoblSound* sound) {
     return reinterpret_cast<DsoundSound*>(sound);
 }

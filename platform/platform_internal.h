@@ -165,6 +165,23 @@ int32_t waveout_clamp_rate(int32_t rate);
 int32_t waveout_fragment_length(int32_t rate);
 int32_t waveout_mixahead_fragments(int32_t milliseconds);
 
+// The DirectSound driver's record and its sounds.
+struct AudioBufferDevice;
+struct AudioBuffer;
+
+struct DsoundState {
+    AudioBufferDevice* device;
+};
+
+struct DsoundSound {
+    DsoundState* driver;
+    AudioBuffer* buffer;
+    SoundData* data; // the samples kept beside the buffer, shared with clones
+    int32_t volume;  // 0..0x7FFF
+    int32_t pan;     // -0x7FFF..0x7FFF
+    int32_t flags;   // bit 0 loop
+};
+
 // DirectSound's attenuation in hundredths of a decibel for a linear level 0..0x7FFF.
 int32_t dsound_compute_attenuation(int32_t x);
 // The buffer volume and pan (hundredths of a decibel) for a sound's volume and pan.
@@ -172,9 +189,6 @@ void dsound_volume_pan(int32_t volume, int32_t pan, int32_t* buffer_volume, int3
 
 // The buffer layer under the DirectSound driver: one output device that mixes every playing
 // buffer itself (no voice budget), 16-bit stereo.
-struct AudioBufferDevice;
-struct AudioBuffer;
-
 enum {
     AUDIO_BUFFER_STATIC = 0x02,
     AUDIO_BUFFER_CTRL_FREQUENCY = 0x20,
