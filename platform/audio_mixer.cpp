@@ -165,6 +165,16 @@ void mixer_mix_channel(MixerChannel* node, int32_t* accumulator, int32_t n, int 
     node->fraction = fraction;
 }
 
+// Mixes one node of a bucket walk, heard while the budget lasts; gives the next node.
+static MixerChannel* mixer_mix_budgeted(MixerChannel* node, int32_t* accumulator, int32_t n,
+                                        int level, int32_t* budget) {
+    MixerChannel* next = node->next;
+    int audible = *budget > 0 && level >= 1;
+    mixer_mix_channel(node, accumulator, n, audible);
+    *budget -= audible;
+    return next;
+}
+
 void mixer_mix_block(MixerOutput* out) {
     int32_t n = out->block_length;
     memset(out->left, 0, (size_t)n * sizeof(int32_t));
@@ -175,20 +185,8 @@ void mixer_mix_block(MixerOutput* out) {
         MixerChannel* left = mixer_left_buckets[level];
         MixerChannel* right = out->stereo ? mixer_right_buckets[level] : NULL;
         while (left || right) {
-            if (left) {
-                MixerChannel* next = left->next;
-                int audible = budget > 0 && level >= 1;
-                mixer_mix_channel(left, out->left, n, audible);
-                budget -= audible;
-                left = next;
-            }
-            if (right) {
-                MixerChannel* next = right->next;
-                int audible = budget > 0 && level >= 1;
-                mixer_mix_channel(right, out->right, n, audible);
-                budget -= audible;
-                right = next;
-            }
+            if (left) left = mixer_mix_budgeted(left, out->left, n, level, &budget);
+            if (right) right = mixer_mix_budgeted(right, out->right, n, level, &budget);
         }
     }
 
