@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "log_text.h"
 #include "platform/kobl.h"
 #include "platform/platform_internal.h"
 
@@ -128,9 +128,14 @@ long count_not(const std::vector<uint8_t>& bytes, uint8_t value) {
     return n;
 }
 
+// Each line is one entry: a time prefix, then text without a second prefix inside.
 void expect_whole_log_lines(const DeviceRun& run) {
-    std::regex entry(R"(^\[\d+:\d\d:\d\d\.\d\d\] \S.*)");
-    for (const std::string& line : run.log) EXPECT_TRUE(std::regex_match(line, entry)) << line;
+    for (const std::string& line : run.log) {
+        size_t prefix = log_prefix_length(line, 0);
+        EXPECT_GT(prefix, 0u) << line;
+        EXPECT_EQ(line.find('[', prefix), std::string::npos) << line;
+        EXPECT_LT(prefix, line.size()) << line;
+    }
 }
 
 TEST(AudioWaveout, LoopingVoicePlaysForHalfASecondAndCloseEndsTheThread) {
