@@ -83,7 +83,7 @@ int kobl_sound_set_rate(KoblSound* sound, int32_t rate);
 int kobl_sound_set_volume(KoblSound* sound, int32_t volume);
 // Pan -0x8000 (left) .. 0x7FFF (right). 1 / 0.
 int kobl_sound_set_pan(KoblSound* sound, int32_t pan);
-// 1 makes the sound repeat endlessly from its next play. 1.
+// 1 makes the sound repeat endlessly (the buffer driver takes it at the next play). 1.
 int kobl_sound_set_loop(KoblSound* sound, int flag);
 // The play position in bytes, for streaming into a looping sound.
 int32_t kobl_sound_position(KoblSound* sound);
