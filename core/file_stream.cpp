@@ -125,10 +125,15 @@ int stream_take_byte(FileStream* stream) {
     if (stream->position >= stream->limit) return -1;
     int c;
     if (stream->gzip) {
+        // Most bytes are already decoded in the window: take them without the general path.
         uint8_t byte;
-        c = stream_inflate_read(stream, &byte, 1) == 1 ? byte : -1;
+        if (stream->window_read < stream->inflater.next_out)
+            c = *stream->window_read++;
+        else
+            c = stream_inflate_read(stream, &byte, 1) == 1 ? byte : -1;
     } else {
-        c = getc(stream->file);
+        // A stream belongs to the main thread alone, so the FILE needs no lock per byte.
+        c = getc_unlocked(stream->file);
         if (c == EOF) c = -1;
     }
     if (c >= 0) stream->position++;
