@@ -1,6 +1,6 @@
-// The program's entry. Until the shell's start-up sequence exists it finds the game data (which
-// also opens the log in the per-user folder), sets up the physics library, logs the version
-// line and ends.
+// The program's entry. Until the shell's start-up sequence exists it clears the message ring,
+// finds the game data (which also opens the log in the per-user folder), sets up the physics
+// library, logs the version line and ends.
 #include <ode/ode.h>
 
 #include "core/core.h"
@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
     (void)argc;
     (void)argv;
+    console_clear();
     if (!check_game_data()) {
         kobl_message_box("Problem starting Vantrel", "Can't find game data\n");
         return 0;
@@ -25,5 +26,7 @@ int main(int argc, char** argv) {
     kobl_log("Freeing file list\n");
     free_file_index();
     kobl_log(NULL);
+    // Last of all, with the log closed: the blocks still live when tracking is on.
+    mem_dump();
     return 0;
 }

@@ -1,4 +1,4 @@
-// Private to core/: records and steps shared between core's own files, never called from outside.
+// Private to core/: calls shared by the files of the core services, never by other subsystems.
 #pragma once
 
 #include <stdarg.h>
@@ -7,6 +7,11 @@
 #include <zlib.h>
 
 #include "core/core.h"
+
+// ---- Core helpers ---------------------------------------------------------------------------
+// Forgets the tracking decision and every entry, as at program start. For tests that run a
+// forked child after the parent has already allocated.
+void mem_reset_tracking(void);
 
 // ---- File layer: index and archives ---------------------------------------------------------
 // One indexed file or archive member.

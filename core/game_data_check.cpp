@@ -29,10 +29,8 @@ int check_game_data_against(const char* expected_hex) {
     const char* user_root = get_search_root(0);
     if (user_root) {
         make_folders_along(user_root);
-        // The log's opening directive is read from the format itself, so the path goes in it.
-        char directive[1024];
-        snprintf(directive, sizeof directive, "KOBL_LOGFILE=%slastlog.txt", user_root);
-        kobl_log(directive);
+        // The first message opens the log; the path is an argument, so a "%" in it is data.
+        kobl_log("KOBL_LOGFILE=%.1000slastlog.txt", user_root);
     }
     for (int32_t root = 0; const char* folder = get_search_root(root); root++) {
         char path[1024];
