@@ -18,14 +18,20 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
     fclose(file);
 }
 
-inline std::string read_bytes(const std::string& path) {
+// Everything left in an open FILE.
+inline std::string read_rest(FILE* file) {
     std::string bytes;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        char piece[4096];
-        size_t got;
-        while ((got = fread(piece, 1, sizeof piece, file)) > 0) bytes.append(piece, got);
-        fclose(file);
-    }
+    char piece[4096];
+    size_t got;
+    while ((got = fread(piece, 1, sizeof piece, file)) > 0) bytes.append(piece, got);
+    return bytes;
+}
+
+inline std::string read_bytes(const std::string& path) {
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) return "";
+    std::string bytes = read_rest(file);
+    fclose(file);
     return bytes;
 }
 
@@ -45,14 +51,12 @@ inline std::string read_name(const char* name) {
     return bytes;
 }
 
+// What a shell command writes on its standard output.
 inline std::string run_output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char piece[4096];
-        size_t got;
-        while ((got = fread(piece, 1, sizeof piece, pipe)) > 0) out.append(piece, got);
-        pclose(pipe);
-    }
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "";
+    std::string out = read_rest(pipe);
+    pclose(pipe);
     return out;
 }
 
