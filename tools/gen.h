@@ -22,3 +22,5 @@ const char* gen_output_folder(void);
 // ---- Steps ----------------------------------------------------------------------------------
 // The archive's own members (its readme).
 int gen_archive(void);
+// The collision shapes of the default bike, rider and starting gate (loose ".shp" files).
+int gen_shapes(void);
