@@ -1,7 +1,12 @@
-// Private to core/: what the files of this folder share and no other subsystem may call.
+// Private to core/: calls shared by the files of the core services, never by other subsystems.
 #pragma once
 
 #include "core/core.h"
+
+// ---- Core helpers ---------------------------------------------------------------------------
+// Forgets the tracking decision and every entry, as at program start. For tests that run a
+// forked child after the parent has already allocated.
+void mem_reset_tracking(void);
 
 // ---- Models ---------------------------------------------------------------------------------
 // Largest counts a model part may declare; anything above is a broken file, not a model.
