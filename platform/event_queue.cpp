@@ -78,9 +78,7 @@ void get_message_time(uint32_t timestamp, int32_t* seconds, int32_t* microsecond
     // the stamp stays comparable with kobl_get_time past the 49-day wrap.
     uint64_t now = kobl_get_time_ms();
     int64_t milliseconds = (int64_t)now - (int32_t)((uint32_t)now - timestamp);
-    if (milliseconds < 0) milliseconds = 0;
-    *seconds = (int32_t)(milliseconds / 1000);
-    *microseconds = (int32_t)(milliseconds % 1000) * 1000;
+    clock_split_ms(milliseconds < 0 ? 0 : (uint64_t)milliseconds, seconds, microseconds);
 }
 
 typedef int (*QueueTake)(KoblEventQueue* queue, uint32_t* code, int* pressed, int32_t* seconds,

@@ -118,6 +118,7 @@ int window_create(KoblWindow* window) {
     // The screen saver and monitor power-down stay off while the game's window is open.
     SDL_DisableScreenSaver();
     SDL_StartTextInput();
+    platform_set_display_open(1); // message boxes may now appear on screen
     window_take_foreground(window);
     return 1;
 }
@@ -145,6 +146,7 @@ void window_destroy(KoblWindow* window) {
             SDL_SetWindowFullscreen(window->window_handle, 0);
         SDL_DestroyWindow(window->window_handle);
         window->window_handle = NULL;
+        platform_set_display_open(0);
     }
     if (window->video_held) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
