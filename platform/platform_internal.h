@@ -93,6 +93,8 @@ void mutex_destroy(SDL_mutex* mutex);
 int mutex_lock(SDL_mutex* mutex);
 void mutex_unlock(SDL_mutex* mutex);
 
+// Back to the options not yet read, for tests that open a window in a forked child.
+void window_options_reset(void);
 // The zeroed record with its title copy, mutexes not yet made; NULL when out of memory.
 KoblWindow* window_alloc_record(const char* title, int32_t width, int32_t height, uint32_t flags);
 // Mutexes of a record made without an SDL window (the window itself makes its own); 1 or 0.

@@ -23,6 +23,10 @@ static void read_window_options(void) {
                  "opened the window\n");
 }
 
+void window_options_reset(void) {
+    options_read = 0;
+}
+
 KoblWindow* window_alloc_record(const char* title, int32_t width, int32_t height, uint32_t flags) {
     size_t title_length = strlen(title);
     KoblWindow* window = (KoblWindow*)calloc(1, sizeof(KoblWindow) + title_length + 1);

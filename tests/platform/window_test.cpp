@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "log_text.h"
 #include "platform_test_support.h"
 
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: it comes last.
@@ -197,6 +199,25 @@ TEST_F(GlWindow, RealKeyPressesGiveScanCodesAndCharacters) {
     }
 }
 
+TEST_F(GlWindow, FullscreenAndBackToAWindow) {
+    const KoblDisplayMode* modes = kobl_list_display_modes();
+    ASSERT_NE(modes, nullptr);
+    int32_t expected_width, expected_height, desktop_width, desktop_height;
+    int desktop_known = get_desktop_size(&desktop_width, &desktop_height);
+    display_mode_choose(modes, 800, 600, desktop_width, desktop_height, desktop_known,
+                        &expected_width, &expected_height);
+    kobl_request_video_mode(window, 800, 600, KOBL_WINDOW_FULLSCREEN);
+    EXPECT_TRUE(wait_for_frame_size(expected_width, expected_height));
+    EXPECT_NE(window->flags & WINDOW_FLAG_FULLSCREEN, 0);
+    EXPECT_EQ(window->fullscreen_width, expected_width);
+    EXPECT_EQ(window->fullscreen_height, expected_height);
+    EXPECT_NE(SDL_GetWindowFlags(window_get_hwnd(window)) & SDL_WINDOW_FULLSCREEN, 0u);
+    kobl_request_video_mode(window, 300, 200, 0);
+    EXPECT_TRUE(wait_for_frame_size(300, 200));
+    EXPECT_EQ(window->flags & WINDOW_FLAG_FULLSCREEN, 0);
+    EXPECT_EQ(SDL_GetWindowFlags(window_get_hwnd(window)) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
 TEST_F(GlWindow, CursorAxesInClientPixels) {
     KoblAxis* x = kobl_open_axis(window, "cursor-x");
     KoblAxis* y = kobl_open_axis(window, "cursor-y");
@@ -232,6 +253,37 @@ TEST(GlDisplay, ModeListStartsWithTheDesktopAndZeroSizeOpensAtIt) {
     EXPECT_EQ(frame->height, desktop.h);
     kobl_end_frame(window);
     kobl_close_gl_window(window);
+}
+
+TEST(GlDisplay, ThreadedOptionIsAcceptedAndTheLogSaysWhatRuns) {
+    ChildResult r = run_in_child([] {
+        log_reset();
+        options_reset();
+        window_options_reset();
+        setenv("KOBL_OPTIONS", "[threaded:on][nomsgbox:on]", 1);
+        setenv("KOBL_LOGFILE", "/dev/stderr", 1);
+        unsetenv("KOBL_LOGFILE_FLAGS");
+        kobl_log("start\n");
+        KoblWindow* window = kobl_open_gl_window("Vantrel threaded", 200, 100, 32, 0, 16, 0, 0);
+        if (!window) return;
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = SDL_SCANCODE_Q;
+        SDL_PushEvent(&event);
+        KoblEventCode code = 0;
+        int pressed;
+        int got = kobl_next_event(window, &code, &pressed);
+        printf("%d %x %d", got, code, window->flags & WINDOW_FLAG_THREADED);
+        kobl_close_gl_window(window);
+    });
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "1 1010 0"); // events taken on this thread, no message thread
+    std::string log = strip_log_prefixes(r.err);
+    EXPECT_NE(log.find(" threaded: [on]\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("No message processing thread"), std::string::npos) << log;
+    EXPECT_NE(log.find("Creating OpenGL context\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Window shutdown complete\n"), std::string::npos) << log;
 }
 
 TEST(GlDisplay, WindowWithoutOpenGLGivesNoFrame) {
