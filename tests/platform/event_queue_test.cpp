@@ -163,13 +163,8 @@ class WindowEvents : public ::testing::Test {
     };
     std::vector<Taken> take_all() {
         std::vector<Taken> taken;
-        KoblEventCode code;
-        int pressed;
-        int32_t seconds, microseconds;
-        while (kobl_next_timed_event(window, &code, &pressed, &seconds, &microseconds)) {
-            taken.push_back({code, pressed});
-            stamps.push_back(stamp_ms(seconds, microseconds));
-        }
+        for (auto& event : take_timed_events(window, &stamps))
+            taken.push_back({event.first, event.second});
         return taken;
     }
 

@@ -45,16 +45,7 @@ class InputDevices : public ::testing::Test {
     }
     // Every pending event: (code, pressed) pairs and their stamps.
     std::vector<std::pair<KoblEventCode, int>> events() {
-        std::vector<std::pair<KoblEventCode, int>> taken;
-        KoblEventCode code;
-        int pressed;
-        int32_t seconds, microseconds;
-        stamps.clear();
-        while (kobl_next_timed_event(window, &code, &pressed, &seconds, &microseconds)) {
-            taken.push_back({code, pressed});
-            stamps.push_back(stamp_ms(seconds, microseconds));
-        }
-        return taken;
+        return take_timed_events(window, &stamps);
     }
 
     KoblWindow* window = nullptr;
