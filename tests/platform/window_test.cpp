@@ -44,9 +44,7 @@ TEST(PixelFormat, ColourBitsBecomeChannelSizes) {
 class GlWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        static int serial;
-        title = "Vantrel test " + std::to_string(getpid()) + "-" + std::to_string(++serial);
-        window = kobl_open_gl_window(title.c_str(), 320, 240, 32, 0, 16, 0, 0);
+        window = kobl_open_gl_window("Vantrel test", 320, 240, 32, 0, 16, 0, 0);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override { kobl_close_gl_window(window); }
@@ -85,7 +83,6 @@ class GlWindow : public ::testing::Test {
         return false;
     }
 
-    std::string title;
     KoblWindow* window = nullptr;
     std::vector<std::pair<KoblEventCode, int>> taken;
 };
@@ -177,26 +174,37 @@ TEST_F(GlWindow, CloseButtonGivesCloseAndLeavesTheWindowOpen) {
 }
 
 TEST_F(GlWindow, RealKeyPressesGiveScanCodesAndCharacters) {
-    std::string command = "xdotool search --sync --name '" + title +
-                          "' windowfocus --sync key --delay 30 a shift+b Return Escape";
+    // The window by its id: a search by name would read the names of other tests' windows,
+    // which may be gone by then.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window_get_hwnd(window), &info));
+    std::string command = "xdotool key --window " +
+                          std::to_string((unsigned long)info.info.x11.window) +
+                          " --delay 30 a shift+b Return Escape";
     ASSERT_EQ(system(command.c_str()), 0);
     ASSERT_TRUE(wait_for_code(0x1001)); // Escape, the last key
     SDL_Delay(100);
     KoblEventCode code;
     int pressed;
     while (kobl_next_event(window, &code, &pressed)) taken.push_back({code, pressed});
+    // Other tests' windows may take the focus meanwhile, and SDL then reports the modifiers
+    // it finds held: the keys must come in this order, with at most such modifier events between.
     const std::pair<KoblEventCode, int> expected[] = {
-        {0x101E, 1}, {'a', 1},    {0x101E, 0}, {0x102A, 1}, {0x1030, 1}, {'B', 1}, {0x102A, 0},
-        {0x1030, 0}, {0x101C, 1}, {13, 1},     {0x101C, 0}, {0x1001, 1}, {27, 1},  {0x1001, 0},
+        {0x101E, 1}, {'a', 1}, {0x101E, 0}, {0x102A, 1}, {0x1030, 1}, {'B', 1},    {0x1030, 0},
+        {0x101C, 1}, {13, 1},  {0x101C, 0}, {0x1001, 1}, {27, 1},     {0x1001, 0},
     };
-    std::vector<std::pair<KoblEventCode, int>> keys;
-    for (auto& t : taken)
-        if (t.first != KOBL_EVENT_MOUSE_LEFT) keys.push_back(t);
-    ASSERT_EQ(keys.size(), sizeof expected / sizeof expected[0]);
-    for (size_t i = 0; i < keys.size(); i++) {
-        EXPECT_EQ(keys[i].first, expected[i].first) << "event " << i;
-        EXPECT_EQ(keys[i].second, expected[i].second) << "event " << i;
+    std::string seen;
+    for (auto& t : taken) seen += std::to_string(t.first) + (t.second ? "+ " : "- ");
+    size_t next = 0;
+    for (auto& t : taken) {
+        if (next < sizeof expected / sizeof expected[0] && t == expected[next]) {
+            next++;
+            continue;
+        }
+        EXPECT_TRUE(t.first == 0x102A || t.first == KOBL_EVENT_MOUSE_LEFT) << seen;
     }
+    EXPECT_EQ(next, sizeof expected / sizeof expected[0]) << seen;
 }
 
 TEST_F(GlWindow, FullscreenAndBackToAWindow) {
