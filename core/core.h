@@ -97,17 +97,77 @@ int digest_equals_hex(const char* hex, const uint8_t digest[20]);
 char* replace_suffix(const char* name, const char* old_suffix, const char* new_suffix);
 
 // ---- Files: search roots, index and archives --------------------------------------------------
+// Data files are named "@" + a path relative to the data tree. Root 0 is the per-user folder
+// (where every write goes), root 1 VT_HOME or the executable's folder.
+
+// Search root i ("/"-ended), or NULL past the last; the list is made on the first call.
+const char* get_search_root(int32_t root);
+// a and b joined as a new mem_alloc text, backslashes made slashes, slash runs collapsed.
+char* join_path(const char* a, const char* b);
+// Indexes every file under the roots and every ".saf" member once per run; 0 when out of memory.
+int build_file_index(void);
+// Every distinct data-file name (no "@"), NULL-ended, in index order; owned by the file layer.
+const char** list_all_files(void);
+// "name -> path" of index entry index, cut to size - 1 characters; 0 when out of range.
+int describe_file_entry(int32_t index, char* buffer, int32_t size);
+// Atomically renames source over target ("@" names land in root 0); 1 when target has it now.
+int replace_file(const char* source, const char* target);
+// Creates the per-user folder and shows it in the desktop's file browser (--open-home).
+void open_home_folder(void);
+// First call at start-up: makes the per-user folder, starts its lastlog.txt, then 1 when a
+// genuine "zzzz.saf" is found in a root.
+int check_game_data(void);
+// The digest (40 hex digits) of the first MiB of the accepted "zzzz.saf"; set by the build.
+extern const char game_data_digest_hex[];
+// Called at each track load; there is no working-set control on Linux, so it only logs.
+void tune_working_set(void);
+// At exit ("Freeing file list"): frees the roots and the index.
+void free_file_index(void);
+// 1 when a name from outside (server, demo, track file) is a plain "@" data name: no "..",
+// no absolute part, no backslash. Check before opening any such name.
+int is_safe_data_name(const char* name);
 
 // ---- File streams and gzip ------------------------------------------------------------------
+// An open data file: a loose file, an archive member read in place, or gzip data decoded on the
+// fly. Opaque; used only through the stream_ calls.
+struct FileStream;
+
+// Opens an "@" name (roots, then the index) or a plain path; modes "rb" and "wb"; NULL if not.
+FileStream* stream_open(const char* name, const char* mode);
+// Ends decoding, closes the file and frees the stream.
+void stream_close(FileStream* stream);
+// The next byte 0..255, or -1 at the end of the data.
+int stream_getc(FileStream* stream);
+// One line of at most size - 1 bytes, newline kept, NUL-ended; NULL when nothing was read.
+char* stream_gets(FileStream* stream, char* buffer, int32_t size);
+// Up to count bytes into buffer; the number stored (0 at the end of the data).
+int32_t stream_read(FileStream* stream, void* buffer, int32_t count);
+// Positions plain (not gzip) data at offset; 0 when impossible (gzip, or offset past the data).
+int stream_seek(FileStream* stream, uint32_t offset);
+// Writes one byte; 1 when written.
+int stream_putc(FileStream* stream, int character);
+// Writes text unchanged, no line end added; fputs's result.
+int stream_puts(FileStream* stream, const char* text);
+// Writes count bytes; the number written.
+int32_t stream_write(FileStream* stream, const void* data, int32_t count);
+// Formatted write; vfprintf's result.
+int stream_printf(FileStream* stream, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// Pushes written data to the file; 0 on success.
+int stream_flush(FileStream* stream);
 
 // ---- Formatted reading ----------------------------------------------------------------------
+// The program's own scanf over a stream, locale-free; the next unread character stays available
+// to the other stream_ readers. Not the standard scanf: "l"/"ll" leave integers 32-bit, "%f"
+// stores float ("l" double, "L"/"q"/"ll" long double), "%x" takes no "0x". Returns the count
+// of values assigned, or -1 on a literal mismatch or end of input before any value.
+int stream_scanf(FileStream* stream, const char* format, ...);
 
 // ---- Images ---------------------------------------------------------------------------------
 // A picture with all its mip levels in one block: level 0 (rows top first, 3 or 4 bytes a pixel,
 // no padding), then each smaller level (sides halved, at least 1) down to 1x1. Width, height and
 // bytes per pixel travel beside the pointer; the block is freed with mem_free.
 typedef uint8_t MipChainImage;
-struct FileStream;
 
 // Largest side any image reader accepts; bigger headers are refused before allocating.
 enum { IMAGE_MAX_SIDE = 16384 };

@@ -36,7 +36,7 @@ int read_predicted_image(const char* magic, FileStream* stream, int32_t bytes_pe
     int decoded = stored < bytes_per_pixel ? stored : bytes_per_pixel;
     int ok = 1;
     for (int32_t y = 0; y < h && ok; y++) {
-        if ((size_t)stream_read(stream, residuals, (uint32_t)residual_row) != residual_row) {
+        if ((size_t)stream_read(stream, residuals, (int32_t)residual_row) != residual_row) {
             ok = 0;
             break;
         }
@@ -75,7 +75,7 @@ int write_predicted_image(FileStream* stream, const uint8_t* pixels, int32_t wid
             for (int c = 0; c < channels; c++)
                 row[(size_t)x * bpp + c] =
                     (uint8_t)(in[(size_t)x * bpp + c] - predict(pixels, stride, bpp, x, y, c));
-        ok = (size_t)stream_write(stream, row, (uint32_t)stride) == stride;
+        ok = (size_t)stream_write(stream, row, (int32_t)stride) == stride;
     }
     mem_free(row);
     return ok && stream_flush(stream) == 0;

@@ -8,7 +8,7 @@
 
 void png_read_from_stream(png_struct_def* png, uint8_t* data, size_t length) {
     FileStream* stream = (FileStream*)png_get_io_ptr(png);
-    if ((size_t)stream_read(stream, data, (uint32_t)length) != length)
+    if ((size_t)stream_read(stream, data, (int32_t)length) != length)
         png_error(png, "unexpected end of PNG data");
 }
 

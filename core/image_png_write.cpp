@@ -7,7 +7,7 @@
 
 void png_write_to_stream(png_struct_def* png, uint8_t* data, size_t length) {
     FileStream* stream = (FileStream*)png_get_io_ptr(png);
-    if ((size_t)stream_write(stream, data, (uint32_t)length) != length)
+    if ((size_t)stream_write(stream, data, (int32_t)length) != length)
         png_error(png, "write error");
 }
 

@@ -31,7 +31,7 @@ static int read_netpbm_samples(FileStream* stream, int binary, int32_t maximum, 
                                size_t count) {
     if (binary) {
         stream_getc(stream); // the single white-space byte after the maximum value
-        if ((size_t)stream_read(stream, out, (uint32_t)count) != count) return 0;
+        if ((size_t)stream_read(stream, out, (int32_t)count) != count) return 0;
         if (maximum != 255)
             for (size_t i = 0; i < count; i++) out[i] = (uint8_t)(out[i] * 255 / maximum);
         return 1;
@@ -99,7 +99,7 @@ static int write_netpbm(FileStream* stream, const char* magic, const uint8_t* sa
     if (!image_sides_valid(width, height)) return 0;
     stream_printf(stream, "%s\n%d %d\n255\n", magic, width, height);
     size_t count = (size_t)width * (size_t)height * (size_t)channels;
-    if ((size_t)stream_write(stream, samples, (uint32_t)count) != count) return 0;
+    if ((size_t)stream_write(stream, samples, (int32_t)count) != count) return 0;
     return stream_flush(stream) == 0;
 }
 
