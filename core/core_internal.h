@@ -55,9 +55,9 @@ void texture_border_colour(const MipChainImage* pixels, int32_t width, int32_t h
 void texture_replace_levels(const MipChainImage* pixels, int32_t width, int32_t height,
                             int32_t bytes_per_pixel);
 
-// The caches' lookup rule: first exact match, else first match ignoring case (warned).
-// names is an array of count name pointers; the index or -1.
-int32_t find_cached_name(const char* const* names, int32_t count, const char* name);
+// The caches' lookup: the first of count records (each with its name at name_offset) whose
+// name equals name exactly or ignoring case (the latter warned); its index or -1.
+int32_t find_cached_name(void* const* records, int32_t count, size_t name_offset, const char* name);
 // Appends a texture record for a finished load.
 void texture_cache_add(TextureId tid, uint32_t bytes, char* info, const char* name);
 // 1 when some cached record holds tid.
@@ -75,3 +75,30 @@ void texture_purge_animations(int32_t all);
 void texture_free_links(void);
 // Frees what the image cache holds beyond the current generation (all: everything).
 void texture_purge_images(int32_t all);
+
+// ---- GL capabilities and shaders (internal) -------------------------------------------------
+// Fetches every entry point of gl_ext from the current context's driver.
+void gl_load_functions(void);
+
+// One program of the table: its objects (0 when absent) and cached uniform locations.
+struct ShaderProgram {
+    GLhandleARB program;
+    GLhandleARB vertex_shader;
+    GLhandleARB fragment_shader;
+    GLint nbones_location;
+    GLint bone_c_location;
+    GLint bone_t_location;
+    GLint bone_r_location;
+};
+extern ShaderProgram shader_programs[SHADER_SLOT_COUNT];
+// The sources and build-log label of each slot (slot 0 has none).
+struct ShaderSource {
+    const char* vertex;
+    const char* fragment;
+    const char* label;
+};
+extern ShaderSource shader_sources[SHADER_SLOT_COUNT];
+// Compiles and links one program into the three handles; on failure every program of the table
+// is deleted and 0 returned.
+int gl_build_program(GLhandleARB* program, GLhandleARB* vertex_shader, GLhandleARB* fragment_shader,
+                     const char* vertex_source, const char* fragment_source, const char* label);

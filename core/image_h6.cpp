@@ -61,8 +61,8 @@ int read_predicted_image(const char* magic, FileStream* stream, int32_t bytes_pe
     return 1;
 }
 
-int write_predicted_image(FileStream* stream, const uint8_t* pixels, int32_t width,
-                          int32_t height, int32_t channels) {
+int write_predicted_image(FileStream* stream, const uint8_t* pixels, int32_t width, int32_t height,
+                          int32_t channels) {
     if (!image_sides_valid(width, height) || (channels != 3 && channels != 4)) return 0;
     stream_printf(stream, "%s\n%d %d\n", channels == 4 ? "H7" : "H6", width, height);
     size_t bpp = (size_t)channels;

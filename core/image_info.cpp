@@ -2,7 +2,9 @@
 // and pictures that carry their own mip levels ("[mip_custom]").
 #include "core/core_internal.h"
 
-int info_has_key(const char* info, const char* key) { return info && strstr(info, key) != NULL; }
+int info_has_key(const char* info, const char* key) {
+    return info && strstr(info, key) != NULL;
+}
 
 char* info_append_side_file(char* info, const char* name) {
     size_t name_length = strlen(name);
@@ -23,9 +25,9 @@ char* info_append_side_file(char* info, const char* name) {
             mem_free(text);
             text = grown;
         }
-        size_t got = (size_t)stream_read(stream, text + length, 128);
-        if (got == 0) break;
-        length += got;
+        int32_t got = stream_read(stream, text + length, 128);
+        if (got <= 0) break;
+        length += (size_t)got;
     }
     text[length] = 0;
     stream_close(stream);

@@ -46,7 +46,8 @@ static int png_read_start(PngRead* r, const char* name) {
 }
 
 static void png_read_finish(PngRead* r) {
-    if (r->png) png_destroy_read_struct(&r->png, r->info ? &r->info : NULL, r->end ? &r->end : NULL);
+    if (r->png)
+        png_destroy_read_struct(&r->png, r->info ? &r->info : NULL, r->end ? &r->end : NULL);
     if (r->rows) mem_free(r->rows);
     if (r->stream) stream_close(r->stream);
     r->png = NULL;

@@ -11,7 +11,9 @@ void png_write_to_stream(png_struct_def* png, uint8_t* data, size_t length) {
         png_error(png, "write error");
 }
 
-void png_flush_stream(png_struct_def* png) { stream_flush((FileStream*)png_get_io_ptr(png)); }
+void png_flush_stream(png_struct_def* png) {
+    stream_flush((FileStream*)png_get_io_ptr(png));
+}
 
 struct PngWrite {
     png_structp png;
@@ -39,8 +41,7 @@ static int write_png(const char* name, png_bytep* rows, int32_t width, int32_t h
     PngWrite w = {NULL, NULL, rows};
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
     if (w.png) w.info = png_create_info_struct(w.png);
-    int ok = w.png && w.info &&
-             write_body(&w, stream, width, height, depth, colour, transforms) &&
+    int ok = w.png && w.info && write_body(&w, stream, width, height, depth, colour, transforms) &&
              stream_flush(stream) == 0;
     if (w.png) png_destroy_write_struct(&w.png, w.info ? &w.info : NULL);
     stream_close(stream);
@@ -50,11 +51,10 @@ static int write_png(const char* name, png_bytep* rows, int32_t width, int32_t h
 int write_png_gray16(const char* name, const uint16_t* values, int32_t width, int32_t height) {
     if (!image_sides_valid(width, height)) return 0;
     png_bytep* rows = (png_bytep*)xmalloc((uint32_t)((size_t)height * sizeof(png_bytep)));
-    for (int32_t y = 0; y < height; y++)
-        rows[y] = (png_bytep)(values + (size_t)y * (size_t)width);
+    for (int32_t y = 0; y < height; y++) rows[y] = (png_bytep)(values + (size_t)y * (size_t)width);
     // The values sit little-endian in memory; PNG stores them big-endian.
-    int ok = write_png(name, rows, width, height, 16, PNG_COLOR_TYPE_GRAY,
-                       PNG_TRANSFORM_SWAP_ENDIAN);
+    int ok =
+        write_png(name, rows, width, height, 16, PNG_COLOR_TYPE_GRAY, PNG_TRANSFORM_SWAP_ENDIAN);
     mem_free(rows);
     return ok;
 }
