@@ -1,10 +1,15 @@
-// Private to core/: what the files of this folder share and nobody else calls.
+// Private to core/: calls shared by the files of the core services, never by other subsystems.
 #pragma once
 
 #include <stddef.h>
 #include <string.h>
 
 #include "core/core.h"
+
+// ---- Core helpers ---------------------------------------------------------------------------
+// Forgets the tracking decision and every entry, as at program start. For tests that run a
+// forked child after the parent has already allocated.
+void mem_reset_tracking(void);
 
 // ---- Images and textures (internal) ---------------------------------------------------------
 // Walks a chain: the pixels of the level after the one at level (width x height), and the
