@@ -27,7 +27,8 @@ void close_log_file(void);
 // Options from KOBL_OPTIONS ("[name:value]..."), read once per run.
 int kobl_option_flag(const char* name, int default_value);
 int kobl_option_int(const char* name, int default_value);
-// Monotonic time since system start, on the same base as SDL's event time stamps. Always 1.
+// Monotonic time since the clock's first reading, on the same base as SDL's event time stamps
+// (which SDL_Quit would reset: close subsystems with SDL_QuitSubSystem). Always 1.
 int kobl_get_time(int32_t* seconds, int32_t* microseconds);
 // The same clock in milliseconds, 64 bits wide (never wraps).
 uint64_t kobl_get_time_ms(void);
