@@ -7,6 +7,7 @@ namespace {
 class GlShaders : public GlTest {
   protected:
     void SetUp() override {
+        GlTest::SetUp();
         ASSERT_TRUE(gl_capabilities.has_vertex_shader && gl_capabilities.has_fragment_shader);
         ASSERT_GT(gl_capabilities.texture_units, 3);
     }

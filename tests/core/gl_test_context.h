@@ -9,22 +9,24 @@
 
 #include "core/core_internal.h"
 
+// Opens the context once per test process (each CTest test is a process of its own).
+inline void ensure_test_gl_context(void) {
+    static SDL_Window* window;
+    if (window) return;
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_NE(SDL_GL_CreateContext(window), nullptr) << SDL_GetError();
+    gl_detect_capabilities();
+    // As the game sets them once after its window opens.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
 class GlTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (window) return;
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
-        gl_detect_capabilities();
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    }
-    static inline SDL_Window* window;
-    static inline SDL_GLContext context;
+    void SetUp() override { ensure_test_gl_context(); }
 };
 
 // Level `level` of the 2-D texture tid as RGBA bytes (empty when the level does not exist).
