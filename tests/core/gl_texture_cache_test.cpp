@@ -247,3 +247,22 @@ TEST_F(GlTextureCache, ChoicesForAPrefix) {
 }
 
 } // namespace
+
+namespace {
+
+// The generated game data holds the white fall-back picture of every link.
+TEST_F(GlTextureCache, GeneratedWhitePictureLoads) {
+    const char* game_dir = getenv("VT_GAME_DIR");
+    ASSERT_NE(game_dir, nullptr);
+    setenv("VT_HOME", game_dir, 1);
+    free_file_index();
+    TextureId white = texture_load("@colors/white.png");
+    ASSERT_NE(white, 0u);
+    int w, h;
+    std::vector<uint8_t> pixels = read_texture_level(white, 0, GL_RGB, &w, &h);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels.back(), 255);
+}
+
+} // namespace
