@@ -49,14 +49,6 @@ class GlTextureCache : public FileTree {
     }
 };
 
-static GLint parameter(TextureId tid, GLenum name) {
-    GLint value = 0;
-    glBindTexture(GL_TEXTURE_2D, tid);
-    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return value;
-}
-
 static GLint level_parameter(TextureId tid, int level, GLenum name) {
     GLint value = 0;
     glBindTexture(GL_TEXTURE_2D, tid);
@@ -125,8 +117,8 @@ TEST_F(GlTextureCache, RepeatFlagsComeFromTheName) {
     for (const Case& c : cases) {
         picture(c.name + 1, 4, 4, 60);
         TextureId tid = texture_load(c.name);
-        EXPECT_EQ(parameter(tid, GL_TEXTURE_WRAP_S), c.s) << c.name;
-        EXPECT_EQ(parameter(tid, GL_TEXTURE_WRAP_T), c.t) << c.name;
+        EXPECT_EQ(texture_parameter(tid, GL_TEXTURE_WRAP_S), c.s) << c.name;
+        EXPECT_EQ(texture_parameter(tid, GL_TEXTURE_WRAP_T), c.t) << c.name;
     }
 }
 
