@@ -75,3 +75,45 @@ void blit_number_text(uint8_t* pixels, int32_t width, int32_t height, float r, f
         x += box.width;
     }
 }
+
+MipChainImage* number_plate_pixels(const char* text, int32_t width, int32_t height,
+                                   const uint8_t background[3], const uint8_t foreground[3]) {
+    size_t bytes = mip_chain_bytes(width, height, 4);
+    if (!bytes) return NULL;
+    MipChainImage* pixels = (MipChainImage*)xmalloc((uint32_t)bytes);
+    for (size_t i = 0; i < (size_t)width * height * 4; i += 4) {
+        pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+        pixels[i + 3] = 0;
+    }
+    blit_number_text(pixels, width, height, 1.0f, 1.0f, 1.0f, 1.0f, text);
+    // The glyphs are dark on light: 0 becomes the foreground colour, 255 the background.
+    for (size_t i = 0; i < (size_t)width * height * 4; i += 4)
+        for (int c = 0; c < 3; c++)
+            pixels[i + c] = (uint8_t)(foreground[c] + (background[c] - foreground[c]) *
+                                                          (int32_t)pixels[i + c] / 255);
+    make_mips_rgba(pixels, width, height);
+    // A transparent one-pixel border on every level keeps the plate's edge clean however the
+    // texture is filtered.
+    uint8_t* level = pixels;
+    for (int32_t w = width, h = height; w >= 1 && h >= 1;
+         level += (size_t)w * h * 4, w /= 2, h /= 2) {
+        for (int32_t y = 0; y < h; y++) {
+            for (int32_t x = 0; x < w; x++) {
+                if (y != 0 && y != h - 1 && x != 0 && x != w - 1) continue;
+                uint8_t* p = level + ((size_t)y * w + x) * 4;
+                p[0] = p[1] = p[2] = 255;
+                p[3] = 0;
+            }
+        }
+    }
+    return pixels;
+}
+
+TextureId make_number_texture(const char* text, int32_t width, int32_t height,
+                              const uint8_t background[3], const uint8_t foreground[3]) {
+    MipChainImage* pixels = number_plate_pixels(text, width, height, background, foreground);
+    if (!pixels) return 0;
+    TextureId texture = main_window ? upload_texture(pixels, width, height, 4, 0) : 0;
+    mem_free(pixels);
+    return texture;
+}

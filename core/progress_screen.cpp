@@ -48,3 +48,47 @@ int progress_spinner_text(const char* message, double now, char* out, int32_t si
     progress_state.last_spinner_time = now;
     return 1;
 }
+
+void show_progress(const char* message) {
+    // Keys pressed during the work must do nothing later; only a close request is kept.
+    if (main_window) {
+        KoblEventCode code;
+        int pressed;
+        while (kobl_next_event(main_window, &code, &pressed))
+            if (code == KOBL_EVENT_CLOSE) progress_close_requested = 1;
+    }
+    if (progress_control_map)
+        for (ControlMapEntry* entry = progress_control_map; entry->binding; entry++)
+            entry->value = 0.0f;
+    mouse_button_held = 0;
+
+    KoblFrame* frame = main_window ? kobl_begin_frame(main_window) : NULL;
+    if (!frame) return;
+    float fov = progress_fov_number ? (float)progress_fov_number->value : 110.0f;
+    set_projection((float)frame->width, (float)frame->height, fov);
+    draw_title_screen(message);
+    kobl_end_frame(main_window);
+
+    double now = progress_clock();
+    double after = progress_clock();
+    progress_note_frame(message, now, after);
+}
+
+void begin_progress_step(const char* message) {
+    show_progress(message);
+    if (message[0]) kobl_log("%s\n", message);
+    progress_state.spinner_phase = 0;
+}
+
+void show_progress_spinner(const char* message) {
+    char text[80];
+    if (!progress_spinner_text(message, progress_clock(), text, sizeof text)) return;
+    show_progress(text);
+    progress_state.last_spinner_time = progress_clock();
+}
+
+void show_progress_done(const char* message) {
+    char text[80];
+    snprintf(text, sizeof text, "%.64s...done", message);
+    show_progress(text);
+}

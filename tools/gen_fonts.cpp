@@ -10,10 +10,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
 #include <vector>
 
-int gen_fonts(const char* game_dir);
+#include "tools/gen.h"
 
 namespace {
 
@@ -44,18 +43,22 @@ void atlas_mark(Atlas* atlas, int32_t x, int32_t y) {
         memcpy(&atlas->rgba[((size_t)y * atlas->width + x) * 4], marker, 4);
 }
 
-// Writes an 8-bit RGBA PNG with no time or text chunks, so equal pixels give equal bytes.
-int write_png_rgba(const char* path, const Atlas* atlas) {
-    FILE* f = fopen(path, "wb");
-    if (!f) return 0;
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = (std::vector<uint8_t>*)png_get_io_ptr(png);
+    out->insert(out->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
+// An 8-bit RGBA PNG in memory, with no time or text chunks: equal pixels give equal bytes.
+int encode_png_rgba(const Atlas* atlas, std::vector<uint8_t>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
     png_infop info = png ? png_create_info_struct(png) : NULL;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        fclose(f);
         return 0;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, out, append_bytes, flush_nothing);
     png_set_IHDR(png, info, atlas->width, atlas->height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
@@ -64,7 +67,13 @@ int write_png_rgba(const char* path, const Atlas* atlas) {
         png_write_row(png, &atlas->rgba[(size_t)y * atlas->width * 4]);
     png_write_end(png, NULL);
     png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
+    return 1;
+}
+
+int write_atlas(const char* name, const Atlas* atlas) {
+    std::vector<uint8_t> bytes;
+    return encode_png_rgba(atlas, &bytes) &&
+           gen_write_file(name, bytes.data(), (uint32_t)bytes.size());
 }
 
 // Renders glyph c with its pen at (pen_x, baseline) into the cell, clipped to the cell. The
@@ -208,12 +217,12 @@ int make_numbers_font(FT_Face face, Atlas* atlas, double squeeze) {
 
 } // namespace
 
-int gen_fonts(const char* game_dir) {
+int gen_fonts(void) {
     FT_Library library;
     if (FT_Init_FreeType(&library)) return 0;
     FT_Face face;
     if (FT_New_Face(library, font_file, 0, &face)) {
-        fprintf(stderr, "gen_fonts: can't open %s\n", font_file);
+        fprintf(stderr, "vt_gen_data: can't open %s\n", font_file);
         FT_Done_FreeType(library);
         return 0;
     }
@@ -222,9 +231,6 @@ int gen_fonts(const char* game_dir) {
              make_numbers_font(face, &condensed, 0.62);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    if (!ok) return 0;
-    std::string dir = game_dir;
-    return write_png_rgba((dir + "/font.png").c_str(), &main_font) &&
-           write_png_rgba((dir + "/numbers.png").c_str(), &numbers) &&
-           write_png_rgba((dir + "/numbers-condensed.png").c_str(), &condensed);
+    return ok && write_atlas("font.png", &main_font) && write_atlas("numbers.png", &numbers) &&
+           write_atlas("numbers-condensed.png", &condensed);
 }
