@@ -12,6 +12,9 @@ struct GenStep {
 // New steps go here, each from its own gen_*.cpp.
 static const GenStep gen_steps[] = {
     {"archive", gen_archive},
+    {"pictures", gen_pictures},
+    {"fonts", gen_fonts},
+    {"title", gen_title},
     {"shapes", gen_shapes},
 };
 
