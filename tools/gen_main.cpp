@@ -11,11 +11,8 @@ struct GenStep {
 
 // New steps go here, each from its own gen_*.cpp.
 static const GenStep gen_steps[] = {
-    {"archive", gen_archive},
-    {"pictures", gen_pictures},
-    {"fonts", gen_fonts},
-    {"title", gen_title},
-    {"shapes", gen_shapes},
+    {"archive", gen_archive}, {"pictures", gen_pictures}, {"fonts", gen_fonts},
+    {"title", gen_title},     {"shapes", gen_shapes},
 };
 
 int main(int argc, char** argv) {
