@@ -24,6 +24,7 @@ static void open_user_log(void) {
 int main(int argc, char** argv) {
     (void)argc;
     (void)argv;
+    console_clear();
     open_user_log();
     // Double precision is what every ride, demo and peer is computed with.
     if (!dCheckConfiguration("ODE_double_precision")) {
@@ -35,5 +36,7 @@ int main(int argc, char** argv) {
     kobl_log("Vantrel version %s\n", VT_BUILD_TAG);
     dCloseODE();
     kobl_log(NULL);
+    // Last of all, with the log closed: the blocks still live when tracking is on.
+    mem_dump();
     return 0;
 }

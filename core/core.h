@@ -65,6 +65,9 @@ void mem_dump(void);
 void* xmalloc(uint32_t size);
 // The fatal out-of-memory path of xmalloc, for callers whose allocation failed elsewhere.
 [[noreturn]] void fatal_out_of_memory(void);
+// The shell registers a function that closes its audio driver and window; the fatal path calls
+// it before the message box, so the display is free and the sound stops.
+void set_fatal_cleanup(void (*cleanup)(void));
 
 // The single stored copy of a string; compare interned strings by pointer.
 const char* intern_string(const char* text);
