@@ -119,6 +119,8 @@ void open_home_folder(void);
 int check_game_data(void);
 // The digest (40 hex digits) of the first MiB of the accepted "zzzz.saf"; set by the build.
 extern const char game_data_digest_hex[];
+// RIPEMD-160 of the first MiB (or all) of a regular file, as the game-data check takes it.
+int digest_file_head(const char* path, uint8_t digest[20]);
 // Called at each track load; there is no working-set control on Linux, so it only logs.
 void tune_working_set(void);
 // At exit ("Freeing file list"): frees the roots and the index.

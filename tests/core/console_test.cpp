@@ -3,11 +3,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <regex>
 #include <string>
 
 #include "child_process.h"
 #include "core/core.h"
+#include "log_text.h"
 // Only to start the child's log afresh: the parent has logged already.
 #include "platform/platform_internal.h"
 
@@ -33,8 +33,7 @@ std::string logged_text(void (*print_all)(void)) {
     });
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.signal, 0);
-    static const std::regex prefix(R"(\[\d+:\d\d:\d\d\.\d\d\] )");
-    return std::regex_replace(r.err.substr(r.err.find("start\n") + 6), prefix, "");
+    return strip_log_prefixes(r.err.substr(r.err.find("start\n") + 6));
 }
 
 TEST_F(ConsoleTest, LineEndsAndColourResetInTheLog) {

@@ -19,10 +19,24 @@ constexpr bool address_sanitizer = true;
 constexpr bool address_sanitizer = false;
 #endif
 
-// Caps the child's address space so that a request of a few GiB really fails.
+// Makes a request of a few GiB really fail in the child. The sanitizer has reserved its shadow
+// memory already, so there the allocator's own size cap does it (see below).
 void limit_address_space() {
+    if (address_sanitizer) return;
     rlimit limit = {(rlim_t)2 << 30, (rlim_t)2 << 30};
     setrlimit(RLIMIT_AS, &limit);
+}
+
+// Standard error without the sanitizer's own warning lines ("==pid==WARNING: ...").
+std::string without_sanitizer_notes(const std::string& text) {
+    std::string kept;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(at, 2, "==") != 0) kept += text.substr(at, end - at);
+        at = end;
+    }
+    return kept;
 }
 
 ChildResult run_tracked(const char* value, const std::function<void()>& body) {
@@ -86,7 +100,6 @@ TEST(MemoryTracking, FreedBlockIsZeroedBeforeRelease) {
 }
 
 TEST(MemoryTracking, FailedResizeKeepsTheOldEntry) {
-    if (address_sanitizer) GTEST_SKIP() << "the sanitizer aborts on a failed huge allocation";
     ChildResult r = run_tracked("1", [] {
         limit_address_space();
         char* block = (char*)mem_alloc(64);
@@ -103,7 +116,7 @@ TEST(MemoryTracking, FailedResizeKeepsTheOldEntry) {
     ASSERT_EQ(r.out.substr(0, head.size()), head);
     // The first dump lists the block under its serial 0; the free finds it, the second dump is
     // empty and nothing is reported.
-    EXPECT_EQ(r.err, r.out.substr(head.size()));
+    EXPECT_EQ(without_sanitizer_notes(r.err), r.out.substr(head.size()));
 }
 
 TEST(MemoryTracking, OffUnlessTheValueIsAPositiveNumber) {
@@ -139,7 +152,6 @@ TEST(MemoryTracking, FullTableSwitchesTrackingOffOnce) {
 }
 
 TEST(OutOfMemory, CleansUpShowsTheErrorAndExitsWithOne) {
-    if (address_sanitizer) GTEST_SKIP() << "the sanitizer aborts on a failed huge allocation";
     ChildResult r = run_tracked(NULL, [] {
         limit_address_space();
         set_fatal_cleanup([] { fprintf(stderr, "audio and window closed\n"); });
@@ -147,7 +159,16 @@ TEST(OutOfMemory, CleansUpShowsTheErrorAndExitsWithOne) {
         fprintf(stderr, "not reached\n");
     });
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "audio and window closed\nError: Out of virtual memory\n");
+    EXPECT_EQ(without_sanitizer_notes(r.err),
+              "audio and window closed\nError: Out of virtual memory\n");
 }
 
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// With the sanitizer, an allocation above 1 GiB returns NULL, as it would on a machine out of
+// memory, instead of ending the test program.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1:max_allocation_size_mb=1024";
+}
+#endif

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "platform/kobl.h"
 #include "platform/platform_internal.h"
 
@@ -43,20 +44,29 @@ TEST(Clock, IsMonotonicAndAgreesWithTheMilliseconds) {
 }
 
 // Event stamps are what the main loop compares with tick deadlines, so they must be readings
-// of this very clock. Works without video: only the event subsystem is started.
+// of this very clock. Works without video: only the event subsystem is started, in a child,
+// since SDL's event set-up keeps system resources for the rest of the process.
 TEST(Clock, SharesTheBaseOfEventTimeStamps) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    kobl_sleep(0, 20000);
-    uint64_t before = kobl_get_time_ms();
-    SDL_Event event = {};
-    event.type = SDL_USEREVENT;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-    uint64_t after = kobl_get_time_ms();
-    SDL_Event taken;
-    ASSERT_EQ(SDL_PollEvent(&taken), 1);
-    EXPECT_LE((uint32_t)before, taken.common.timestamp);
-    EXPECT_LE(taken.common.timestamp, (uint32_t)after);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    ChildResult r = run_in_child([] {
+        kobl_sleep(0, 20000);
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+            printf("init failed: %s", SDL_GetError());
+            return;
+        }
+        kobl_sleep(0, 20000);
+        uint64_t before = kobl_get_time_ms();
+        SDL_Event event = {};
+        event.type = SDL_USEREVENT;
+        SDL_PushEvent(&event);
+        uint64_t after = kobl_get_time_ms();
+        SDL_Event taken = {};
+        SDL_PollEvent(&taken);
+        printf("%s", (uint32_t)before <= taken.common.timestamp &&
+                             taken.common.timestamp <= (uint32_t)after && after >= 40
+                         ? "same base"
+                         : "different");
+    });
+    EXPECT_EQ(r.out, "same base");
 }
 
 TEST(Clock, SleepLastsAtLeastTheDuration) {

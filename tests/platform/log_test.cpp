@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "child_process.h"
+#include "log_text.h"
 #include "platform/kobl.h"
 #include "platform/platform_internal.h"
 
@@ -50,16 +50,12 @@ bool file_exists(const std::string& path) {
 
 // The lines of a log with their time prefixes checked and taken off.
 std::vector<std::string> entries_of(const std::string& text) {
-    static const std::regex prefix(R"(^\[\d+:\d\d:\d\d\.\d\d\] )");
     std::vector<std::string> lines;
     std::stringstream s(text);
     std::string line;
     while (std::getline(s, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, prefix))
-            lines.push_back(m.suffix());
-        else
-            lines.push_back("NO PREFIX: " + line);
+        size_t n = log_prefix_length(line, 0);
+        lines.push_back(n ? line.substr(n) : "NO PREFIX: " + line);
     }
     return lines;
 }
@@ -206,12 +202,15 @@ TEST_F(LogTest, EntriesFromSeveralThreadsStayWhole) {
     std::vector<std::string> lines = entries_of(read_text(path));
     ASSERT_EQ(lines.size(), 2u + THREADS * LINES);
     std::vector<int> next(THREADS, 0);
-    static const std::regex entry(R"(thread (\d) line (\d+) \.{28})");
     for (size_t i = 2; i < lines.size(); i++) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(lines[i], m, entry)) << lines[i];
-        int t = std::stoi(m[1]);
-        EXPECT_EQ(std::stoi(m[2]), next[t]++);
+        int t = -1, n = -1, length = 0;
+        char dots[64] = "";
+        ASSERT_EQ(sscanf(lines[i].c_str(), "thread %d line %d %63s%n", &t, &n, dots, &length), 3)
+            << lines[i];
+        ASSERT_EQ((size_t)length, lines[i].size()) << lines[i];
+        ASSERT_EQ(std::string(dots), std::string(28, '.')) << lines[i];
+        ASSERT_TRUE(t >= 0 && t < THREADS) << lines[i];
+        EXPECT_EQ(n, next[t]++);
     }
 }
 
