@@ -24,3 +24,5 @@ const char* gen_output_folder(void);
 int gen_archive(void);
 // The pictures the texture code falls back to ("colors/white.png").
 int gen_pictures(void);
+// The default tracks ("rabbithill", "flattest"): terrain files, tiles and "desc".
+int gen_tracks(void);
