@@ -160,12 +160,12 @@ void make_lap(TrackLayout* t, const Piece* pieces, int32_t count, double x, doub
 }
 
 void set_sun(TrackLayout* t) {
-    // Late-afternoon sun from the south-west, a little warm; the ambient light keeps shadowed
-    // dirt readable.
-    float sun[3] = {-0.45f, 0.75f, 0.48f};
+    // Late-afternoon sun, thirty degrees up in the south-west, a little warm: the jumps cast
+    // shadows; the ambient light keeps shadowed dirt readable.
+    float sun[3] = {-0.6f, 0.45f, 0.55f};
     float length = sqrtf(sun[0] * sun[0] + sun[1] * sun[1] + sun[2] * sun[2]);
     for (int k = 0; k < 3; k++) t->sun_vector[k] = sun[k] / length;
-    t->sun_color[0] = 0.78f, t->sun_color[1] = 0.74f, t->sun_color[2] = 0.66f;
+    t->sun_color[0] = 0.95f, t->sun_color[1] = 0.9f, t->sun_color[2] = 0.8f;
     t->ambient[0] = 0.46f, t->ambient[1] = 0.47f, t->ambient[2] = 0.50f;
 }
 
