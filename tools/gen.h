@@ -28,3 +28,5 @@ int gen_pictures(void);
 int gen_fonts(void);
 // The title picture "title.png".
 int gen_title(void);
+// The default tracks ("rabbithill", "flattest"): terrain files, tiles and "desc".
+int gen_tracks(void);

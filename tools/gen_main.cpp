@@ -11,10 +11,8 @@ struct GenStep {
 
 // New steps go here, each from its own gen_*.cpp.
 static const GenStep gen_steps[] = {
-    {"archive", gen_archive},
-    {"pictures", gen_pictures},
-    {"fonts", gen_fonts},
-    {"title", gen_title},
+    {"archive", gen_archive}, {"pictures", gen_pictures}, {"fonts", gen_fonts},
+    {"title", gen_title},     {"tracks", gen_tracks},
 };
 
 int main(int argc, char** argv) {
