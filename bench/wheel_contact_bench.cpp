@@ -102,31 +102,29 @@ void BM_WheelGroundContact(benchmark::State& state) {
 }
 BENCHMARK(BM_WheelGroundContact);
 
-// The search alone, without the joint and the forces.
-void BM_WheelDeepestContact(benchmark::State& state) {
+typedef int (*WheelSearch)(const Heightfield* hf, const WheelContact* wheel, float point[3],
+                           float normal[3], float* depth);
+
+void ride_search(benchmark::State& state, WheelSearch search) {
     BenchRide ride = ride_begin();
     state.SetLabel(ride.ground);
     for (auto _ : state) {
         ride_advance(&ride);
         float point[3], normal[3], depth;
-        benchmark::DoNotOptimize(
-            wheel_terrain_deepest_contact(ride.hf, &ride.wheel, point, normal, &depth));
+        benchmark::DoNotOptimize(search(ride.hf, &ride.wheel, point, normal, &depth));
     }
     ride_end(&ride);
+}
+
+// The search alone, without the joint and the forces.
+void BM_WheelDeepestContact(benchmark::State& state) {
+    ride_search(state, wheel_terrain_deepest_contact);
 }
 BENCHMARK(BM_WheelDeepestContact);
 
 // The roost spray's cheaper first-hit search.
 void BM_WheelFirstContact(benchmark::State& state) {
-    BenchRide ride = ride_begin();
-    state.SetLabel(ride.ground);
-    for (auto _ : state) {
-        ride_advance(&ride);
-        float point[3], normal[3], depth;
-        benchmark::DoNotOptimize(
-            wheel_terrain_first_contact(ride.hf, &ride.wheel, point, normal, &depth));
-    }
-    ride_end(&ride);
+    ride_search(state, wheel_terrain_first_contact);
 }
 BENCHMARK(BM_WheelFirstContact);
 
