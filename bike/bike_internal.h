@@ -166,6 +166,18 @@ float distance_along_axis(Vec3 base, Vec3 axis, Vec3 point);
 // 1 and *out = origin + t direction on the plane; 0 and the origin when direction . normal is 0.
 int intersect_ray_plane(Vec3* out, Vec3 origin, Vec3 direction, Vec3 plane_point,
                         Vec3 plane_normal);
+// Penetration depth (<= 0: none) of a wheel torus into a triangle, with contact point and
+// normal; the edge and vertex case leaves the normal for the caller to make unit length.
+float wheel_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle, float ring_radius,
+                           float tube_radius, const Vec3 triangle[3]);
+// The same without the edge and vertex case (0 there, nothing written).
+float wheel_triangle_first_hit_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle,
+                                     float ring_radius, float tube_radius, const Vec3 triangle[3]);
+// The smallest distance from the ring to the triangle's edges and vertices, with the point and
+// normal of that nearest feature; triangle_normal is (V1 - V0) x (V2 - V0).
+float wheel_triangle_edge_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle,
+                                float ring_radius, float tube_radius, const Vec3 triangle[3],
+                                Vec3 triangle_normal);
 // The world axle of a wheel: its body-frame axle point in world coordinates minus the centre.
 Vec3 wheel_world_axle(const WheelContact* wheel, Vec3 centre);
 

@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "tools/gen.h"
+
 namespace {
 
 struct GenSphere {
@@ -131,30 +133,9 @@ void text_add_gate(ShapeText* text) {
         }
 }
 
-// Rewrites a file only when its bytes change, so an unchanged build touches nothing.
-int write_if_changed(const char* game_dir, const char* leaf, const ShapeText* text) {
-    char path[4096];
-    size_t dir_length = strlen(game_dir);
-    const char* slash = dir_length && game_dir[dir_length - 1] == '/' ? "" : "/";
-    if (snprintf(path, sizeof path, "%s%s%s", game_dir, slash, leaf) >= (int)sizeof path) return 0;
-    FILE* old = fopen(path, "rb");
-    if (old) {
-        char* existing = (char*)malloc(text->size + 1);
-        size_t got = existing ? fread(existing, 1, text->size + 1, old) : 0;
-        fclose(old);
-        int same = got == text->size && memcmp(existing, text->data, text->size) == 0;
-        free(existing);
-        if (same) return 1;
-    }
-    FILE* file = fopen(path, "wb");
-    if (!file) return 0;
-    int ok = fwrite(text->data, 1, text->size, file) == text->size;
-    return fclose(file) == 0 && ok;
-}
-
 } // namespace
 
-int gen_shapes(const char* game_dir) {
+int gen_shapes(void) {
     enum { FRAME, FORK_UPPER, FORK_LOWER, SWINGARM, FRONT_WHEEL, REAR_WHEEL, RIDER, GATE };
     static const char* const leaves[] = {
         "generic_frame.shp",    "generic_fork_upper.shp", "generic_fork_lower.shp",
@@ -190,7 +171,7 @@ int gen_shapes(const char* game_dir) {
             text_add_gate(&text);
             break;
         }
-        ok &= write_if_changed(game_dir, leaves[shape], &text);
+        ok &= gen_write_file(leaves[shape], text.data, (uint32_t)text.size);
         free(text.data);
     }
     return ok;

@@ -12,6 +12,18 @@
 
 namespace {
 
+// The generated data is found the way the game finds it: "@" names through root 1, here the
+// build's game folder. Set before anything of the file layer runs in this program.
+class GameFolderAsHome : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        const char* game = getenv("VT_GAME_DIR");
+        if (game && game[0]) setenv("VT_HOME", game, 1);
+    }
+};
+::testing::Environment* const game_folder_as_home =
+    ::testing::AddGlobalTestEnvironment(new GameFolderAsHome);
+
 class DefaultShapes : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -29,7 +41,7 @@ class DefaultShapes : public ::testing::Test {
     // The loose file behind an "@" name in the game folder.
     std::string path(const char* name) { return folder + "/" + (name + 1); }
     CollisionShape* load(const char* name) {
-        CollisionShape* shape = shape_load(path(name).c_str());
+        CollisionShape* shape = shape_load(name);
         EXPECT_NE(shape, nullptr) << name;
         return shape;
     }
