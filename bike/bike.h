@@ -545,3 +545,27 @@ float bike_get_lap_time(const Bike* bike, int32_t lap);
 int bike_check_finished(Bike* bike);
 // Real timing gates among the first positions of the race sequence (the AI's sections).
 int32_t count_timing_gates(int32_t positions);
+
+// ---- Packed rider state ---------------------------------------------------------------------
+// The 39-byte fixed-point pose and drive state of one rider: the one form in which rider states
+// travel (rider history, demo files, the network). The bytes are a file and wire format, read
+// and written field by field, multi-byte fields little-endian.
+enum {
+    PACKED_STATE_BYTES = 39,
+    PACKED_STATE_V4_BYTES = 26, // the older layout of version-4 demo files
+    PACKED_STATE_VERSION = 5,   // records made live: the history and the network
+};
+struct PackedRiderState {
+    uint8_t bytes[PACKED_STATE_BYTES];
+};
+
+// Every 4th tick for each local and computer-driven rider, and for the network's state
+// packets: the bike's present pose and drive state. Reads the bike only.
+void bike_pack_state(const Bike* bike, PackedRiderState* out);
+// Each tick for every played-back rider: target is the record for this tick, earlier and later
+// the two history records around it and ticks_between the ticks that part them (1 when the
+// history has a single record, which is then all three); version is that of the demo being
+// played, 5 when none. A sleeping bike is placed on target, an awake one pulled toward it.
+void bike_apply_packed_state(Bike* bike, const PackedRiderState* target,
+                             const PackedRiderState* earlier, const PackedRiderState* later,
+                             int32_t ticks_between, int32_t version);

@@ -331,3 +331,78 @@ void bike_steering_control(Bike* bike);
 void bike_arcade_steering(Bike* bike);
 // Stage of the bike step in every mode: damps the front wheel's turning off its axle.
 void bike_front_wheel_damping(Bike* bike);
+
+// ---- Packed rider state ---------------------------------------------------------------------
+// A record read into numbers, before anything is placed: the frame and rider poses, the joint
+// positions, the drive byte and the engine speed. A version-4 record carries the rider's place
+// on its slide instead of its own pose.
+struct DecodedRiderState {
+    double frame_position[3];
+    double frame_quaternion[4]; // w, x, y, z as stored (not of unit length)
+    double steering_angle;
+    double swingarm_angle;
+    double fork_travel; // 0 extended, -fork_travel fully compressed
+    int32_t has_rider_pose;
+    double rider_offset[3];     // rider minus frame position, world axes
+    double rider_quaternion[4]; // w, x, y, z as stored
+    double rider_slide;         // version 4: ft along the definition's slide axis
+    double front_axle_angle;
+    double rear_axle_angle;
+    uint8_t drive;
+    float crank_speed; // rad/s
+};
+// Drive byte: bits 0-2 the gear, 7 while crashed; bit 3 dabbing; bits 4-7 throttle or crash
+// phase.
+enum { DRIVE_CRASHED = 7, DRIVE_DAB_BIT = 8 };
+inline int drive_shows_crash(uint8_t drive) {
+    return (drive & 7) == DRIVE_CRASHED;
+}
+
+// The little-endian unsigned field of width bytes at offset.
+uint32_t packed_read_field(const uint8_t* bytes, int32_t offset, int32_t width);
+// What a stored joint or engine byte stands for; shared by both record layouts.
+double packed_steering_angle(uint32_t byte);
+double packed_axle_angle(uint32_t byte);
+float packed_crank_speed(uint32_t value);
+// The record in numbers: version 4 reads the 26-byte layout, every other version the 39-byte
+// one. The terrain's extent and the bike's definition give the spans.
+void packed_state_decode(const Bike* bike, const PackedRiderState* record, int32_t version,
+                         DecodedRiderState* out);
+void packed_state_decode_v4(const Bike* bike, const uint8_t* bytes, DecodedRiderState* out);
+
+// Places the seven bodies on a record (poses only, velocities untouched) and takes its gear,
+// throttle, engine speed, crash timer and rider attachment. Only the played-back posing calls
+// it.
+void bike_unpack_state(Bike* bike, const PackedRiderState* record, int32_t version);
+// The awake branch of bike_apply_packed_state: the frame is pulled toward the record by a force
+// and a torque whose stiffness rises as the wake level falls; the inputs follow the record.
+void bike_drive_toward_state(Bike* bike, const PackedRiderState* target,
+                             const PackedRiderState* earlier, const PackedRiderState* later,
+                             int32_t ticks_between);
+// The highest existing gear at or below the stored gear bits (never above the fifth index).
+int32_t packed_gear(const Bike* bike, uint32_t bits);
+// The crash timer a stored crash phase stands for.
+inline int32_t packed_crash_timer(uint32_t phase) {
+    return (int32_t)(phase * 127 / 15 + 1);
+}
+// Back on the bike after a record showed a crash: the rider joint is attached again with the
+// rider at its seat, and the rider's present pose put back.
+void bike_reattach_rider(Bike* bike);
+// A crash begins in a record: both feet on their riding targets with the rider's velocity
+// there, while the crash timer still reads 0.
+void bike_place_feet_for_crash(Bike* bike);
+
+// ---- Rotations between orientations ---------------------------------------------------------
+// The rotation matrix (row-major) of a unit quaternion w, x, y, z, in single precision.
+void quat_wxyz_to_matrix(float m[9], double w, double x, double y, double z);
+// The rotation vector (unit axis times angle) about axis that turns v into v + d.
+Vec3 axis_angle_between(Vec3 axis, Vec3 v, Vec3 d);
+// The world angular velocity (rad/s) that turns orientation a into b within one physics tick;
+// quaternions w, x, y, z.
+void angular_velocity_between(float out[3], const double a[4], const double b[4]);
+
+// ---- Rider feet -----------------------------------------------------------------------------
+// The feet's targets for the bike's present pose, with how far each foot is in its dab pose
+// (either weight may be NULL).
+void compute_rider_foot_targets(const Bike* bike, float left[3], float* left_weight, float right[3],
+                                float* right_weight);
