@@ -32,3 +32,7 @@ int gen_title(void);
 int gen_tracks(void);
 // The collision shapes of the default bike, rider and starting gate (loose ".shp" files).
 int gen_shapes(void);
+// The default bike's part models, wheels and bike and wheel pictures, shared by every art set.
+int gen_bike_models(void);
+// The default rider: skinned body, first-person body, helmet, back plate and their pictures.
+int gen_rider_models(void);
