@@ -145,8 +145,9 @@ void mesh_ellipsoid(Mesh* mesh, P3 centre, P3 radii, int32_t stacks, int32_t sli
     for (int32_t i = 0; i < stacks; i++) {
         for (int32_t j = 0; j < slices; j++) {
             int32_t a = first + i * row + j, b = a + row;
-            add_triangle(mesh, a, b, b + 1);
-            add_triangle(mesh, a, b + 1, a + 1);
+            // The rows at the poles are one point each: one triangle per slice there.
+            if (i < stacks - 1) add_triangle(mesh, a, b, b + 1);
+            if (i > 0) add_triangle(mesh, a, b + 1, a + 1);
         }
     }
 }
