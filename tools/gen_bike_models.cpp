@@ -223,13 +223,10 @@ int share_with_other_sets(void) {
             ok = gen_write_file(picture.c_str(), link.data(), (uint32_t)link.size()) && ok;
         std::string set = art_set_of(d);
         if (!done.insert(set).second) continue;
-        for (const char* ending : part_endings) {
-            const std::vector<uint8_t>* bytes = gen_mesh_bytes(art_name(art_set, ending).c_str());
-            ok = bytes &&
-                 gen_write_file(art_name(set.c_str(), ending).c_str(), bytes->data(),
-                                (uint32_t)bytes->size()) &&
+        for (const char* ending : part_endings)
+            ok = gen_copy_file(art_name(art_set, ending).c_str(),
+                               art_name(set.c_str(), ending).c_str()) &&
                  ok;
-        }
     }
     return ok;
 }

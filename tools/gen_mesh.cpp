@@ -5,9 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <map>
-#include <string>
-
 #include "core/core.h"
 #include "tools/gen.h"
 
@@ -152,23 +149,6 @@ void mesh_ellipsoid(Mesh* mesh, P3 centre, P3 radii, int32_t stacks, int32_t sli
     }
 }
 
-static std::map<std::string, std::vector<uint8_t>> written_models;
-
-// Hands a file the game's writers made in the game folder's scratch name to gen_write_file,
-// which leaves unchanged bytes alone; keeps the bytes in out when given.
-static int publish_scratch(const char* scratch, const char* name, std::vector<uint8_t>* out) {
-    std::vector<uint8_t> bytes;
-    FileStream* stream = stream_open(scratch, "rb");
-    if (!stream) return 0;
-    uint8_t piece[4096];
-    for (int32_t got; (got = stream_read(stream, piece, (int32_t)sizeof piece)) > 0;)
-        bytes.insert(bytes.end(), piece, piece + got);
-    stream_close(stream);
-    remove(scratch);
-    if (out) *out = bytes;
-    return gen_write_file(name, bytes.data(), (uint32_t)bytes.size());
-}
-
 int gen_write_mesh(const char* name, const Mesh* mesh) {
     int32_t count = (int32_t)mesh->vertices.size();
     // Skinned parts keep a working copy before the rest positions the writer writes.
@@ -213,12 +193,7 @@ int gen_write_mesh(const char* name, const Mesh* mesh) {
     if (!stream) return 0;
     int ok = model_write_hm(&model, stream);
     stream_close(stream);
-    return ok && publish_scratch(scratch, name, &written_models[name]);
-}
-
-const std::vector<uint8_t>* gen_mesh_bytes(const char* name) {
-    auto found = written_models.find(name);
-    return found == written_models.end() ? NULL : &found->second;
+    return ok && gen_publish_scratch(scratch, name);
 }
 
 int gen_write_atlas(const char* name, const AtlasCell* cells, int32_t count) {
@@ -241,5 +216,5 @@ int gen_write_atlas(const char* name, const AtlasCell* cells, int32_t count) {
     char scratch[1100];
     snprintf(scratch, sizeof scratch, "%s.gen_atlas.png", gen_output_folder());
     if (!write_png_rgb(scratch, rgb.data(), side, side)) return 0;
-    return publish_scratch(scratch, name, NULL);
+    return gen_publish_scratch(scratch, name);
 }

@@ -68,8 +68,6 @@ void mesh_ellipsoid(Mesh* mesh, P3 centre, P3 radii, int32_t stacks, int32_t sli
 
 // Writes the mesh as the model file name under the game folder; 1 when written.
 int gen_write_mesh(const char* name, const Mesh* mesh);
-// The bytes of a model written before (for copies under other names); empty when none.
-const std::vector<uint8_t>* gen_mesh_bytes(const char* name);
 
 // One cell of an atlas: a colour, and an optional second colour for stripes or dots.
 struct AtlasCell {
