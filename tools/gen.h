@@ -22,3 +22,5 @@ const char* gen_output_folder(void);
 // ---- Steps ----------------------------------------------------------------------------------
 // The archive's own members (its readme).
 int gen_archive(void);
+// The pictures the texture code falls back to ("colors/white.png").
+int gen_pictures(void);

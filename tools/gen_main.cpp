@@ -12,6 +12,7 @@ struct GenStep {
 // New steps go here, each from its own gen_*.cpp.
 static const GenStep gen_steps[] = {
     {"archive", gen_archive},
+    {"pictures", gen_pictures},
 };
 
 int main(int argc, char** argv) {
