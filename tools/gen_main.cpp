@@ -13,6 +13,8 @@ struct GenStep {
 static const GenStep gen_steps[] = {
     {"archive", gen_archive},
     {"pictures", gen_pictures},
+    {"fonts", gen_fonts},
+    {"title", gen_title},
 };
 
 int main(int argc, char** argv) {
