@@ -5,12 +5,6 @@
 
 #include "app/app.h"
 
-// TEMP until the window lands in main.
-struct KoblAxis;
-struct KoblDisplayMode;
-typedef uint32_t KoblEventCode;
-enum { KOBL_EVENT_CLOSE = 0xDEAD };
-
 // ---- Command-line options ---------------------------------------------------------------------
 // The arguments not yet consumed; ended once a lone "--" was seen.
 struct OptionCursor {
