@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "race/race.h"
 #include "ui/ui_internal.h"
 
 enum : uint32_t {
