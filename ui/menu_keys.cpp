@@ -55,7 +55,7 @@ static const UiRect* const time_trial_hover[] = {
     &ghost_fade_number.rect,     &time_trial_abort_choice.rect, NULL,
 };
 
-static const UiRect* const* hover_list(int32_t page) {
+const UiRect* const* menu_hover_list(int32_t page) {
     switch (page) {
     case MENU_MAIN:
         return main_menu_hover;
@@ -83,7 +83,7 @@ void update_menu_hover(void) {
     if (mouse_x == hover_last_x && mouse_y == hover_last_y) return;
     hover_last_x = mouse_x;
     hover_last_y = mouse_y;
-    const UiRect* const* list = hover_list(menu_page);
+    const UiRect* const* list = menu_hover_list(menu_page);
     if (!list) return;
     int32_t index = ui_hovered_index(list);
     if (index >= 0) selected_item = index;

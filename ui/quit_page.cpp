@@ -3,7 +3,13 @@
 #include <math.h>
 
 #include "app/app.h"
+#include "terrain/terrain.h"
 #include "ui/ui_internal.h"
+
+int terrain_has_unsaved_edits(void) {
+    // Bit 1 of the modified flags: edits the track folder's files do not hold yet.
+    return current_terrain && (current_terrain->modified & 2);
+}
 
 int quit_warning_shown(int editor, int unsaved, double clock) {
     // A quarter of a second on, a quarter off.

@@ -87,6 +87,8 @@ struct MenuPageOps {
 extern const MenuPageOps menu_pages[MENU_PAGE_COUNT];
 // The operations of the open page; NULL when none is open or the id has none.
 const MenuPageOps* open_page_ops(void);
+// The NULL-ended hover list of a page's item rectangles, in item order; NULL for none.
+const UiRect* const* menu_hover_list(int32_t page);
 // Opens a page with its first item selected.
 void open_menu_page(int32_t page);
 // "down"/"up" move the selection, clamped to the page's items; 1 when the key was one of them.
@@ -154,8 +156,7 @@ void draw_list_chooser(void);
 void handle_list_chooser_key(uint32_t key);
 
 // Stand-ins until their owners exist: the bike setup's keys in "@config" (the bike's), the
-// binding capture of the controls page, leaving a server (the multiplayer page's) and the
-// terrain's unsaved-edits flag (the editor's).
+// binding capture of the controls page and leaving a server (the multiplayer page's).
 int read_bike_setup_key(const char* key, const char* value);
 void write_bike_setup(FileStream* stream);
 int binding_capture_running(void);

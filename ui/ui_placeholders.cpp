@@ -1,6 +1,6 @@
 // Stand-ins for the pages and services other work brings: each page shows its title and a
-// "Back to Main Menu" button; the bike setup adds no "@config" keys, no binding capture runs,
-// there is no server to leave and no terrain edit to save.
+// "Back to Main Menu" button; the bike setup adds no "@config" keys, no binding capture runs
+// and there is no server to leave.
 #include "app/app.h"
 #include "ui/ui_internal.h"
 
@@ -81,9 +81,6 @@ int binding_capture_running(void) {
     return 0;
 }
 void net_disconnect(void) {}
-int terrain_has_unsaved_edits(void) {
-    return 0;
-}
 
 // The shell's display-mode list, empty until the shell defines it (its definition replaces
 // this one): "Video Mode" then keeps its two built-in entries.
