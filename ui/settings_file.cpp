@@ -4,6 +4,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "app/app.h"
 #include "ui/ui_internal.h"
@@ -213,14 +214,26 @@ int write_settings(FileStream* stream) {
     return 1;
 }
 
+// After a failed write: the half-written temporary goes, the old file stays.
+static void remove_temporary(void) {
+    const char* root = get_search_root(0);
+    if (!root) return;
+    char* path = join_path(root, config_temporary_name + 1);
+    unlink(path);
+    mem_free(path);
+}
+
 void write_config(void) {
     // The old file is replaced only by a complete new one: a full disk or a crash while
     // writing leaves the settings of the last good write.
     FileStream* stream = stream_open(config_temporary_name, "wb");
-    if (!stream) return;
-    int good = write_settings(stream);
-    good = stream_sync(stream) && good;
-    good = stream_close(stream) && good;
-    if (good) good = replace_file(config_temporary_name, config_name);
-    if (!good) console_print("Can't write the settings file\n");
+    int good = stream != NULL;
+    if (stream) {
+        good = write_settings(stream);
+        good = stream_sync(stream) && good;
+        good = stream_close(stream) && good;
+    }
+    if (good && replace_file(config_temporary_name, config_name)) return;
+    if (stream) remove_temporary();
+    console_print("Can't write the settings file; the old one stays\n");
 }

@@ -258,6 +258,9 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFile) {
     ASSERT_EQ(symlink("/dev/full", (user + "config.new").c_str()), 0);
     write_config();
     EXPECT_EQ(read_file_text(config_path()), "fov=90\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(user + "config.new"));
+    int32_t last = (console_ring.next_line + CONSOLE_LINES - 1) % CONSOLE_LINES;
+    EXPECT_NE(strstr(console_ring.lines[last], "settings file"), nullptr);
 }
 
 TEST_F(SettingsFileTest, UnwritableTemporaryLeavesTheOldFile) {
