@@ -74,12 +74,9 @@ void handle_list_chooser_key(uint32_t key) {
 }
 
 void draw_list_chooser(void) {
-    draw_menu_background();
     float origin[2], scale[2];
-    ui_begin_page(32.0f, 0.0f, -1.125f, origin, scale);
-    draw_menu_title(list_chooser.title ? list_chooser.title : "");
-    ui_translate(origin, 0.0f, -2.0f);
-    ui_draw_button(&chooser_buttons[0], selected_item == CANCEL_ITEM, origin, scale, 15.0f, 0.5f);
+    begin_titled_page(list_chooser.title ? list_chooser.title : "", &chooser_buttons[0], origin,
+                      scale);
     ui_translate(origin, 0.33f, -2.0f);
     ui_draw_button(&chooser_buttons[1], selected_item == PREV_ITEM, origin, scale, menu_full_width,
                    0.5f);

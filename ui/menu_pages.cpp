@@ -77,6 +77,14 @@ void draw_menu_title(const char* title) {
     ui_draw_label(title, menu_title_text, menu_title_box, 15.0f, 0.5f);
 }
 
+void begin_titled_page(const char* title, UiButton* back, float origin[2], float scale[2]) {
+    draw_menu_background();
+    ui_begin_page(32.0f, 0.0f, -1.125f, origin, scale);
+    draw_menu_title(title);
+    ui_translate(origin, 0.0f, -2.0f);
+    ui_draw_button(back, selected_item == 0, origin, scale, 15.0f, 0.5f);
+}
+
 void draw_start_button(UiButton* button, int selected, const float origin[2], const float scale[2],
                        float width) {
     static const float text_on[4] = {0.9f, 0.9f, 0.9f, 1.0f}, box_on[4] = {0.0f, 1.0f, 0.0f, 0.8f};

@@ -79,12 +79,8 @@ void handle_new_race_menu_key(uint32_t key) {
 }
 
 void draw_new_race_menu(void) {
-    draw_menu_background();
     float origin[2], scale[2];
-    ui_begin_page(32.0f, 0.0f, -1.125f, origin, scale);
-    draw_menu_title("New Race");
-    ui_translate(origin, 0.0f, -2.0f);
-    ui_draw_button(&new_race_buttons[0], selected_item == 0, origin, scale, 15.0f, 0.5f);
+    begin_titled_page("New Race", &new_race_buttons[0], origin, scale);
     ui_translate(origin, 0.0f, -menu_row_pitch);
     draw_start_button(&new_race_buttons[1], selected_item == 1, origin, scale, 15.0f);
 

@@ -33,12 +33,8 @@ void handle_time_trial_menu_key(uint32_t key) {
 }
 
 void draw_time_trial_menu(void) {
-    draw_menu_background();
     float origin[2], scale[2];
-    ui_begin_page(32.0f, 0.0f, -1.125f, origin, scale);
-    draw_menu_title("Time Trial");
-    ui_translate(origin, 0.0f, -2.0f);
-    ui_draw_button(&time_trial_buttons[0], selected_item == 0, origin, scale, 15.0f, 0.5f);
+    begin_titled_page("Time Trial", &time_trial_buttons[0], origin, scale);
     ui_translate(origin, 0.0f, -menu_row_pitch);
     draw_start_button(&time_trial_buttons[1], selected_item == 1, origin, scale, 15.0f);
 

@@ -101,6 +101,9 @@ void draw_start_button(UiButton* button, int selected, const float origin[2], co
                        float width);
 // The title label of a page.
 void draw_menu_title(const char* title);
+// The background, the page frame (height 32), the title and 2 units below it the button that
+// leads back (item 0); the pen is left on that button. End the page with ui_end.
+void begin_titled_page(const char* title, UiButton* back, float origin[2], float scale[2]);
 extern const float menu_row_pitch;  // settings rows
 extern const float menu_list_pitch; // list rows
 extern const float menu_full_width; // full-width rows

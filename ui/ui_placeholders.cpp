@@ -30,12 +30,8 @@ const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT] = {
 };
 
 static void draw_placeholder(const char* title) {
-    draw_menu_background();
     float origin[2], scale[2];
-    ui_begin_page(32.0f, 0.0f, -1.125f, origin, scale);
-    draw_menu_title(title);
-    ui_translate(origin, 0.0f, -2.0f);
-    ui_draw_button(&placeholder_back, selected_item == 0, origin, scale, 15.0f, 0.5f);
+    begin_titled_page(title, &placeholder_back, origin, scale);
     ui_end();
 }
 
