@@ -5,12 +5,6 @@
 
 #include "app/app.h"
 
-// TEMP until the window lands in main.
-struct KoblAxis;
-struct KoblDisplayMode;
-typedef uint32_t KoblEventCode;
-enum { KOBL_EVENT_CLOSE = 0xDEAD };
-
 // ---- Command-line options ---------------------------------------------------------------------
 // The arguments not yet consumed; ended once a lone "--" was seen.
 struct OptionCursor {
@@ -56,9 +50,12 @@ enum {
 struct LoopState {
     int32_t view;
     int32_t paused;
-    int32_t remembered_page; // the menu page at the start of the frame's ticks
-    int32_t cursor[2];       // "cursor-x", "cursor-y"
+    int32_t remembered_page;    // the menu page at the start of the frame's ticks
+    int32_t followed_is_player; // decided once a frame, for the frame and its ticks
+    int32_t cursor[2];          // "cursor-x", "cursor-y"
     KoblAxis* cursor_axes[2];
+    int32_t left_button_held;
+    int32_t window_size[2]; // the size of the frame last drawn
 };
 extern LoopState loop_state;
 
@@ -120,7 +117,13 @@ extern KoblEventCode close_event_code;
 // Runs frames until the quit flag is set or a frame cannot be ended.
 void run_main_loop(void);
 
-// ---- Views the shell draws itself (third-person camera) ---------------------------------------
+// The view mode after the frame's corrections.
+int32_t adjust_view(int32_t view, int track_loaded, int followed_is_player, int followed_has_bike);
+// Draws one frame by the view mode and ends it; 0 when the window has gone.
+int draw_frame(const KoblFrame* frame);
+
+// ---- Views the shell draws itself (rider, third-person camera) --------------------------------
+void draw_rider_view(int32_t slot);
 void draw_third_person_view(void);
 
 // ---- Capture ----------------------------------------------------------------------------------
@@ -154,3 +157,4 @@ void close_audio_and_window(void);
 // Turns SIGINT and SIGTERM into the close request and ignores SIGPIPE.
 void install_signal_handlers(void);
 void shut_down(void);
+void destroy_physics_world(void);

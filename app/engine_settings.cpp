@@ -10,6 +10,8 @@ float lod_scale = 1.0f;
 int32_t no_vertex_arrays;
 int32_t reflections = 1;
 int32_t ground_texture_size = 128;
+int32_t framebuffers_available;
+int32_t shaders_available;
 
 static double clamp_range(double v, double lo, double hi) {
     return v < lo ? lo : v > hi ? hi : v;
@@ -40,4 +42,7 @@ void publish_engine_settings(void) {
     no_vertex_arrays = o->no_vertex_arrays;
     reflections = o->reflections;
     ground_texture_size = o->ground_texture_size;
+    debug_level = o->debug_level;
+    texture_detail_levels = o->texture_detail;
+    texture_compress = o->texture_compression;
 }

@@ -2,7 +2,7 @@
 // request ends the loop; the rest of the routing (menus, game keys, controls) builds on this.
 #include "app/app_internal.h"
 
-volatile int32_t quit_requested;
+volatile sig_atomic_t quit_requested;
 KoblEventCode close_event_code = KOBL_EVENT_CLOSE;
 
 void take_tick_events(const EventSource* source, double deadline, double now,
