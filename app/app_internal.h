@@ -54,8 +54,6 @@ struct LoopState {
     int32_t followed_is_player; // decided once a frame, for the frame and its ticks
     int32_t cursor[2];          // "cursor-x", "cursor-y"
     KoblAxis* cursor_axes[2];
-    int32_t left_button_held;
-    int32_t window_size[2]; // the size of the frame last drawn
 };
 extern LoopState loop_state;
 

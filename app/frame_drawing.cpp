@@ -8,21 +8,17 @@
 #include "render/render.h"
 #include "ui/ui.h"
 
-static void draw_title_view(void) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 int draw_frame(const KoblFrame* frame) {
     const CommandLineOptions* o = &command_line_options;
     int32_t width = frame->width, height = frame->height;
-    loop_state.window_size[0] = width;
-    loop_state.window_size[1] = height;
+    screen_width = width;
+    screen_height = height;
     // A window the player sized is remembered as the "Windowed" size.
     if (video_mode_in_use == 1) {
         command_line_options.window_width = width;
         command_line_options.window_height = height;
     }
-    glViewport(0, 0, width, height);
+    set_projection((float)width, (float)height, (float)get_setting_number("fov"));
     int32_t slot = followed_slot;
     switch (loop_state.view) {
     case VIEW_RIDER:
@@ -40,7 +36,7 @@ int draw_frame(const KoblFrame* frame) {
         editor_draw();
         break;
     default:
-        draw_title_view();
+        draw_title_screen("");
         break;
     }
     if (o->hud) draw_results_overlay(slot);

@@ -9,8 +9,9 @@
 #include "sound/sound.h"
 #include "ui/ui.h"
 
+// Names the step on the progress screen and in the log.
 static void progress(const char* text) {
-    if (text[0]) kobl_log("%s\n", text);
+    begin_progress_step(text);
 }
 
 void shut_down(void) {
@@ -44,6 +45,8 @@ void shut_down(void) {
     progress("Deleting textures");
     texture_purge(1);
     progress("Deleting models");
+    model_purge(1);
+    free_fonts();
     if (main_window) kobl_close_gl_window(main_window);
     main_window = NULL;
     kobl_log(NULL);

@@ -89,6 +89,7 @@ static void set_up_graphics(void) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (o->fugly) glShadeModel(GL_FLAT);
+    load_fonts();
     texture_load("!@tach.png");
     texture_load("!@shifter.png");
     texture_load("!@pitboard.png");
@@ -96,12 +97,25 @@ static void set_up_graphics(void) {
 }
 
 static void look_up_keys(void) {
-    static const char* const names[] = {
-        "up",    "down",        "left",         "right",   "enter",     "keypad enter", "esc",
-        "pause", "cursor-left", "cursor-right", "page up", "page down", "close"};
-    KoblEventCode codes[13] = {};
-    for (int i = 0; i < 13; i++) kobl_lookup_key(main_window, &codes[i], names[i]);
-    if (codes[12]) close_event_code = codes[12];
+    MenuKeyCodes* k = &menu_key_codes;
+    const struct {
+        const char* name;
+        uint32_t* code;
+    } keys[] = {{"up", &k->up},
+                {"down", &k->down},
+                {"left", &k->left},
+                {"right", &k->right},
+                {"enter", &k->enter},
+                {"keypad enter", &k->keypad_enter},
+                {"esc", &k->esc},
+                {"pause", &k->pause},
+                {"cursor-left", &k->cursor_left},
+                {"cursor-right", &k->cursor_right},
+                {"page up", &k->page_up},
+                {"page down", &k->page_down},
+                {"close", &k->close}};
+    for (const auto& key : keys) kobl_lookup_key(main_window, key.code, key.name);
+    if (k->close) close_event_code = k->close;
 }
 
 static void create_physics_world(void) {
@@ -227,8 +241,8 @@ int run_game(int argc, char** argv) {
         look_up_keys();
         create_physics_world();
         start_first_race();
-        loop_state.window_size[0] = command_line_options.window_width;
-        loop_state.window_size[1] = command_line_options.window_height;
+        screen_width = command_line_options.window_width;
+        screen_height = command_line_options.window_height;
         menu_page = command_line_options.server_address ? -1 : 0;
         frame_clock_start(&frame_clock, read_platform_time());
         kobl_log("Entering the main loop\n");
