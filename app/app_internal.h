@@ -142,6 +142,11 @@ int32_t next_screenshot_number(const char* const* names);
 void request_screenshot(void);
 void save_pending_screenshot(int32_t width, int32_t height);
 
+// ---- Picture choices -------------------------------------------------------------------------
+enum { TEXTURE_CHOICE_LISTS = 4 };
+void build_texture_choices(void);
+void free_texture_choices(void);
+
 // ---- Display modes ----------------------------------------------------------------------------
 // Builds the "Video Mode" list from the platform's modes (desktop first, all-zero end).
 void build_display_mode_list_from(const KoblDisplayMode* modes);

@@ -36,6 +36,7 @@ void shut_down(void) {
     progress("Freeing memory (2)");
     free_track_and_series_lists();
     progress("Freeing memory (3)");
+    free_texture_choices();
     free_demo_list();
     free_display_mode_list();
     engine_sound_free_samples();

@@ -161,6 +161,7 @@ static int read_settings_and_options(int argc, char** argv) {
     memset(server_history, 0, sizeof server_history);
     build_display_mode_list();
     apply_graphics_preset(0);
+    build_texture_choices();
     read_config();
     OptionCursor cursor;
     option_cursor_init(&cursor, argc, argv);

@@ -17,6 +17,10 @@ void handle_menu_key(uint32_t) {}
 void update_menu_hover(void) {}
 void apply_graphics_preset(int32_t) {}
 void show_list_pages(void) {}
+const char* chosen_bike_graphics_prefix(void) {
+    return "450uxfv2016-";
+}
+void set_texture_choice_entries(int32_t, const char**, int32_t) {}
 void read_config(void) {}
 void write_config(void) {}
 
