@@ -34,7 +34,6 @@ static int set_up_physics_library(void) {
     kobl_message_box("Problem starting Vantrel",
                      "The physics library ODE was built without double precision; Vantrel needs "
                      "the double-precision build (libode-dev).\n");
-    dCloseODE();
     return 0;
 }
 
