@@ -30,3 +30,5 @@ int gen_fonts(void);
 int gen_title(void);
 // The default tracks ("rabbithill", "flattest"): terrain files, tiles and "desc".
 int gen_tracks(void);
+// The collision shapes of the default bike, rider and starting gate (loose ".shp" files).
+int gen_shapes(void);

@@ -17,6 +17,7 @@ static const GenStep gen_steps[] = {
     {"fonts", gen_fonts},
     {"title", gen_title},
     {"tracks", gen_tracks},
+    {"shapes", gen_shapes},
 };
 // clang-format on
 
