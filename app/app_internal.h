@@ -160,4 +160,3 @@ void close_audio_and_window(void);
 // Turns SIGINT and SIGTERM into the close request and ignores SIGPIPE.
 void install_signal_handlers(void);
 void shut_down(void);
-void destroy_physics_world(void);

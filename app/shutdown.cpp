@@ -4,6 +4,7 @@
 #include <ode/ode.h>
 
 #include "app/app_internal.h"
+#include "bike/bike.h"
 #include "net/net.h"
 #include "race/race.h"
 #include "sound/sound.h"
@@ -17,7 +18,6 @@ static void progress(const char* text) {
 void shut_down(void) {
     net_disconnect();
     free_race();
-    destroy_physics_world();
     dCloseODE();
     progress("Freeing memory (1)");
     progress("Closing input devices");
@@ -43,6 +43,7 @@ void shut_down(void) {
     progress("Freeing file list");
     free_file_index();
     progress("Freeing memory (4)");
+    shape_free_all();
     progress("Deleting textures");
     texture_purge(1);
     progress("Deleting models");

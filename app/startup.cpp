@@ -7,16 +7,13 @@
 #include <string.h>
 
 #include "app/app_internal.h"
+#include "bike/bike.h"
 #include "net/net.h"
 #include "race/race.h"
 #include "sound/sound.h"
 #include "ui/ui.h"
 
 KoblAudio* shell_audio;
-
-// Until the bike subsystem owns them: the world every body lives in and the short-lived joints.
-static dWorldID shell_physics_world;
-static dJointGroupID shell_contact_joint_group;
 
 enum { FIRST_FRAME_TRIES = 162 };
 
@@ -117,17 +114,12 @@ static void look_up_keys(void) {
     if (k->close) close_event_code = k->close;
 }
 
+// The world every body lives in (feet and seconds: gravity 32 ft/s^2 down) and the group of
+// the joints that live one physics step; the race takes both down at shutdown.
 static void create_physics_world(void) {
-    shell_physics_world = dWorldCreate();
-    dWorldSetGravity(shell_physics_world, 0, -32, 0);
-    shell_contact_joint_group = dJointGroupCreate(0);
-}
-
-void destroy_physics_world(void) {
-    if (shell_contact_joint_group) dJointGroupDestroy(shell_contact_joint_group);
-    shell_contact_joint_group = 0;
-    if (shell_physics_world) dWorldDestroy(shell_physics_world);
-    shell_physics_world = 0;
+    physics_world = dWorldCreate();
+    dWorldSetGravity(physics_world, 0, -32, 0);
+    contact_joint_group = dJointGroupCreate(0);
 }
 
 // The start race: only when --track named a track or a demo was named; else the title screen.
