@@ -241,6 +241,7 @@ int run_game(int argc, char** argv) {
         run_main_loop();
     }
     shut_down();
-    // A window that never drew or a first frame that failed is a failed start.
-    return started ? 0 : 1;
+    // A window that never drew or a first frame that failed is a failed start; a close request
+    // that came first is not.
+    return started || quit_requested ? 0 : 1;
 }
