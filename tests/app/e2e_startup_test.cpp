@@ -135,4 +135,50 @@ TEST_F(E2eStartup, TheCloseSignalsShutDownInOrder) {
     }
 }
 
+// Frames of a P6 stream, each "P6\n<w> <h>\n255\n" and w * h * 3 bytes; -1 when malformed.
+int count_ppm_frames(const std::string& bytes, int* width, int* height) {
+    size_t at = 0;
+    int frames = 0;
+    while (at < bytes.size()) {
+        int w = 0, h = 0, consumed = 0;
+        if (sscanf(bytes.c_str() + at, "P6\n%d %d\n255\n%n", &w, &h, &consumed) != 2 ||
+            consumed == 0 || w <= 0 || h <= 0)
+            return -1;
+        at += (size_t)consumed + (size_t)w * h * 3;
+        if (at > bytes.size()) return -1;
+        *width = w;
+        *height = h;
+        frames++;
+    }
+    return frames;
+}
+
+// Both recorders on one run; what they write is whole frames and whole tick blocks, the same
+// on two runs. (The title screen steps no ticks and records no frames: until a race runs at
+// start-up both stay empty.)
+TEST_F(E2eStartup, RecordingsAreWholeFramesAndWholeTickBlocks) {
+    std::string tree = make_data_tree(home, true);
+    std::string audio[2];
+    for (int run = 0; run < 2; run++) {
+        std::string sound = home.base + "/sound" + std::to_string(run) + ".raw";
+        GameProcess game;
+        ASSERT_TRUE(game.start(game_program(),
+                               {"--track", "rabbithill", "--lock-fps", "32", "--record-video",
+                                "--record-audio", sound},
+                               home.environment(tree, x.display)));
+        ASSERT_TRUE(game.pump(
+            60, [&] { return home.log().find("Entering the main loop") != std::string::npos; }));
+        game.pump(1.0, [] { return false; });
+        kill(game.pid, SIGTERM);
+        GameResult r = game.finish(30);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        int width = 0, height = 0;
+        EXPECT_GE(count_ppm_frames(r.out, &width, &height), 0) << "malformed video stream";
+        ASSERT_TRUE(std::filesystem::exists(sound));
+        audio[run] = read_whole_file(sound);
+        EXPECT_EQ(audio[run].size() % 1380, 0u);
+    }
+    EXPECT_EQ(audio[0], audio[1]);
+}
+
 } // namespace
