@@ -3,6 +3,7 @@
 // screenshots, capture and the display-mode list. This is the whole public contract of app/.
 #pragma once
 
+#include <signal.h>
 #include <stdint.h>
 
 #include "core/core.h"
@@ -15,7 +16,7 @@ struct PointsSeries;
 int run_game(int argc, char** argv);
 // Set by the window's close, SIGINT/SIGTERM and the quit page: the main loop ends and the
 // program shuts down in order.
-extern volatile int32_t quit_requested;
+extern volatile sig_atomic_t quit_requested;
 
 // ---- Frame clock ------------------------------------------------------------------------------
 // The main loop's timing. The game clock itself (seconds of game time since start-up) is
@@ -86,17 +87,10 @@ struct CommandLineOptions {
 extern CommandLineOptions command_line_options;
 
 // ---- Values kept for the lower subsystems -----------------------------------------------------
-// The window opened at start-up; NULL until it exists.
-extern KoblWindow* main_window;
-// The title picture "!@title.png".
-extern uint32_t title_texture;
-// Model level of detail ("--lod-bias", "--lod-scale"), "--novertexarrays", "reflections".
-extern float lod_bias;
-extern float lod_scale;
-extern int32_t no_vertex_arrays;
-extern int32_t reflections;
-// Texels a side of a ground texture: 32 shifted by the "ground_texture_dim" choice.
-extern int32_t ground_texture_size;
+// What the driver offers, from the first frame: framebuffer objects, and shaders (a fragment
+// shader and more than 3 texture units); the advanced graphics page shows them.
+extern int32_t framebuffers_available;
+extern int32_t shaders_available;
 
 // ---- Track, demo and series lists -------------------------------------------------------------
 // Built once at start-up from the file index, freed at exit.

@@ -50,8 +50,9 @@ enum {
 struct LoopState {
     int32_t view;
     int32_t paused;
-    int32_t remembered_page; // the menu page at the start of the frame's ticks
-    int32_t cursor[2];       // "cursor-x", "cursor-y"
+    int32_t remembered_page;    // the menu page at the start of the frame's ticks
+    int32_t followed_is_player; // decided once a frame, for the frame and its ticks
+    int32_t cursor[2];          // "cursor-x", "cursor-y"
     KoblAxis* cursor_axes[2];
 };
 extern LoopState loop_state;
@@ -114,7 +115,13 @@ extern KoblEventCode close_event_code;
 // Runs frames until the quit flag is set or a frame cannot be ended.
 void run_main_loop(void);
 
-// ---- Views the shell draws itself (third-person camera) ---------------------------------------
+// The view mode after the frame's corrections.
+int32_t adjust_view(int32_t view, int track_loaded, int followed_is_player, int followed_has_bike);
+// Draws one frame by the view mode and ends it; 0 when the window has gone.
+int draw_frame(const KoblFrame* frame);
+
+// ---- Views the shell draws itself (rider, third-person camera) --------------------------------
+void draw_rider_view(int32_t slot);
 void draw_third_person_view(void);
 
 // ---- Capture ----------------------------------------------------------------------------------
@@ -134,6 +141,11 @@ int32_t next_screenshot_number(const char* const* names);
 // The screenshot key asks; the frame is saved before it is swapped.
 void request_screenshot(void);
 void save_pending_screenshot(int32_t width, int32_t height);
+
+// ---- Picture choices -------------------------------------------------------------------------
+enum { TEXTURE_CHOICE_LISTS = 4 };
+void build_texture_choices(void);
+void free_texture_choices(void);
 
 // ---- Display modes ----------------------------------------------------------------------------
 // Builds the "Video Mode" list from the platform's modes (desktop first, all-zero end).

@@ -1,15 +1,11 @@
 // The engine settings the renderer, terrain and texture code read: derived from the menu values
 // first, then overridden by the command line, then handed to the subsystems that read them.
 #include "app/app_internal.h"
+#include "terrain/terrain.h"
 #include "ui/ui.h"
 
-KoblWindow* main_window;
-uint32_t title_texture;
-float lod_bias;
-float lod_scale = 1.0f;
-int32_t no_vertex_arrays;
-int32_t reflections = 1;
-int32_t ground_texture_size = 128;
+int32_t framebuffers_available;
+int32_t shaders_available;
 
 static double clamp_range(double v, double lo, double hi) {
     return v < lo ? lo : v > hi ? hi : v;
@@ -40,4 +36,11 @@ void publish_engine_settings(void) {
     no_vertex_arrays = o->no_vertex_arrays;
     reflections = o->reflections;
     ground_texture_size = o->ground_texture_size;
+    debug_level = o->debug_level;
+    texture_detail_levels = o->texture_detail;
+    texture_compress = o->texture_compression;
+    shaders_in_use = o->shaders;
+    shader_terrain_normals = o->terrain_shaders;
+    first_detail_level = o->ground_texture_detail;
+    ground_lod_tolerance = o->detail;
 }

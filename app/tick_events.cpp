@@ -2,7 +2,7 @@
 // request ends the loop; the rest of the routing (menus, game keys, controls) builds on this.
 #include "app/app_internal.h"
 
-volatile int32_t quit_requested;
+volatile sig_atomic_t quit_requested;
 KoblEventCode close_event_code = KOBL_EVENT_CLOSE;
 
 void take_tick_events(const EventSource* source, double deadline, double now,
@@ -20,9 +20,10 @@ void take_tick_events(const EventSource* source, double deadline, double now,
 }
 
 void handle_tick_event(KoblEventCode code, int pressed) {
-    (void)pressed;
     if (code == close_event_code || code == KOBL_EVENT_CLOSE) {
         quit_requested = 1;
         return;
     }
+    // The menus tell a drag from a hover by the left button.
+    if (code && code == menu_key_codes.cursor_left) mouse_button_held = pressed;
 }

@@ -1,6 +1,7 @@
 // The "New Race" page: track, recording, robot skill, race length and the occupant of each of
 // the 40 starting gates, and the start of an offline race from them.
 #include "app/app.h"
+#include "net/net.h"
 #include "race/race.h"
 #include "ui/ui_internal.h"
 

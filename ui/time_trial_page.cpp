@@ -1,4 +1,5 @@
 // The "Time Trial" page: a lone ride against the ghost of the best lap.
+#include "net/net.h"
 #include "ui/ui_internal.h"
 
 UiButton time_trial_buttons[2] = {{"Back to Main Menu", {-1, -1, -1, -1}},

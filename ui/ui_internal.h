@@ -133,8 +133,6 @@ int32_t minutes_to_ticks(double minutes);
 // A key on the "Track" choice of either page: enter, keypad enter or a click open the chooser
 // (1), other keys step the choice.
 int track_choice_key(uint32_t key);
-// Leaves a server before an offline start.
-void net_disconnect(void);
 // The race restart the pages start races with: restart_race, or a test's recorder.
 typedef void (*RestartRaceFn)(const int32_t* lineup, int32_t play_demo, int32_t record_demo,
                               int32_t race_ticks, int32_t laps, int32_t lines_file);
@@ -158,8 +156,8 @@ void chooser_fill_rows(int32_t page);
 void draw_list_chooser(void);
 void handle_list_chooser_key(uint32_t key);
 
-// Stand-ins until their owners exist: the bike setup's keys in "@config" (the bike's), the
-// binding capture of the controls page and leaving a server (the multiplayer page's).
+// Stand-ins until their owners exist: the bike setup's keys in "@config" (the bike's) and the
+// binding capture of the controls page.
 int read_bike_setup_key(const char* key, const char* value);
 void write_bike_setup(FileStream* stream);
 int binding_capture_running(void);

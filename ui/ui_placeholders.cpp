@@ -1,6 +1,6 @@
 // Stand-ins for the pages and services other work brings: each page shows its title and a
-// "Back to Main Menu" button; the bike setup adds no "@config" keys, no binding capture runs
-// and there is no server to leave.
+// "Back to Main Menu" button; the bike setup adds no "@config" keys and no binding capture
+// runs.
 #include "app/app.h"
 #include "ui/ui_internal.h"
 
@@ -76,7 +76,11 @@ void write_bike_setup(FileStream*) {}
 int binding_capture_running(void) {
     return 0;
 }
-void net_disconnect(void) {}
+// The bike setup's picture choices.
+const char* chosen_bike_graphics_prefix(void) {
+    return "450uxfv2016-";
+}
+void set_texture_choice_entries(int32_t, const char**, int32_t) {}
 
 // The shell's display-mode list, empty until the shell defines it (its definition replaces
 // this one): "Video Mode" then keeps its two built-in entries.
