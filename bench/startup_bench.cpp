@@ -15,18 +15,9 @@
 #include <sstream>
 #include <string>
 
-namespace {
+#include "bench/bench_game_folder.h"
 
-std::string game_folder() {
-    if (const char* game = getenv("VT_GAME_DIR")) return game;
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "game";
-    self[length] = 0;
-    std::string path = self;
-    path = path.substr(0, path.rfind('/'));
-    return path.substr(0, path.rfind('/')) + "/game";
-}
+namespace {
 
 double now_seconds() {
     timespec t;
