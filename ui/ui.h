@@ -44,19 +44,8 @@ void handle_menu_key(uint32_t key);
 void update_menu_hover(void);
 // Esc from the main loop: opens the main menu when none is open (1), else closes it (0).
 int toggle_menu_on_escape(void);
-// First of every page's drawing: the dimmed screen and the build tag.
-void draw_menu_background(void);
 // The offline line-up of the New Race page: one entry per rider slot.
 extern int32_t menu_lineup[160];
-
-// ---- List chooser ---------------------------------------------------------------------------
-// Called with the index of the entry picked in the chooser.
-typedef void (*ChooserSelectFn)(int32_t index);
-// A page that owns a long choice opens the chooser over its entries; picking a row calls
-// on_select and returns to that page.
-void open_list_chooser(UiChoice* choice, const char* title, ChooserSelectFn on_select);
-// The usual on_select: the chooser's choice takes the picked entry.
-void chooser_set_selected(int32_t index);
 
 // ---- Settings the other subsystems read -------------------------------------------------------
 // The widget records that hold the settings, read where they are used.

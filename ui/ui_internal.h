@@ -93,6 +93,8 @@ const UiRect* const* menu_hover_list(int32_t page);
 void open_menu_page(int32_t page);
 // "down"/"up" move the selection, clamped to the page's items; 1 when the key was one of them.
 int move_menu_selection(uint32_t key, int32_t items);
+// First of every page's drawing: the dimmed screen and the build tag.
+void draw_menu_background(void);
 // The look every page shares.
 extern const float menu_title_text[4];
 extern const float menu_title_box[4];
@@ -138,7 +140,12 @@ typedef void (*RestartRaceFn)(const int32_t* lineup, int32_t play_demo, int32_t 
                               int32_t race_ticks, int32_t laps, int32_t lines_file);
 extern RestartRaceFn menu_restart_race;
 
-// List chooser.
+// List chooser. A page that owns a long choice opens the chooser over its entries; picking a
+// row calls on_select with the entry's index and returns to that page.
+typedef void (*ChooserSelectFn)(int32_t index);
+void open_list_chooser(UiChoice* choice, const char* title, ChooserSelectFn on_select);
+// The usual on_select: the chooser's choice takes the picked entry.
+void chooser_set_selected(int32_t index);
 enum { CHOOSER_ROWS = 20, CHOOSER_ITEMS = 23 };
 struct ListChooser {
     UiButton rows[CHOOSER_ROWS];
