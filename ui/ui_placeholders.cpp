@@ -1,7 +1,6 @@
 // Stand-ins for the pages and services other work brings: each page shows its title and a
 // "Back to Main Menu" button; the bike setup adds no "@config" keys and no binding capture
 // runs.
-#include "app/app.h"
 #include "ui/ui_internal.h"
 
 static UiButton placeholder_back = {"Back to Main Menu", {-1, -1, -1, -1}};
@@ -81,7 +80,3 @@ const char* chosen_bike_graphics_prefix(void) {
     return "450uxfv2016-";
 }
 void set_texture_choice_entries(int32_t, const char**, int32_t) {}
-
-// The shell's display-mode list, empty until the shell defines it (its definition replaces
-// this one): "Video Mode" then keeps its two built-in entries.
-__attribute__((weak)) DisplayModeList display_mode_list;
