@@ -280,6 +280,16 @@ void bike_load_appearance(Bike* bike, const BikeDefinition* definition, const ch
                           const char* bike_texture, const char* wheel_texture);
 // Deletes the number texture (the pictures and models stay in their caches).
 void bike_free_appearance(Bike* bike);
+// base in the variant of picture (a picture "@set-team-red.png" has the variant "-team") with
+// a new extension, as a new block for mem_free; NULL when either has no variant place.
+char* make_variant_file_name(const char* base, const char* picture, const char* extension);
+// The part model for a picture: its variant when the picture has one (also tried in the
+// picture's folder), else the plain model; warn prints what failed to load.
+Model* load_bike_part_model(const char* model_name, const char* picture_name, int warn);
+// The normal and specular maps of a picture, its variant or the default picture's variant;
+// 0 when not found, and nothing looked for while the shader programs are off.
+void find_normal_and_spec_maps(TextureId* normal_out, TextureId* spec_out, const char* picture_name,
+                               const char* default_picture_name);
 
 // ---- Accessors and setters ------------------------------------------------------------------
 // value held within low..high (a NaN stays as it is, like every comparison-based clamp).
