@@ -569,3 +569,60 @@ void bike_pack_state(const Bike* bike, PackedRiderState* out);
 void bike_apply_packed_state(Bike* bike, const PackedRiderState* target,
                              const PackedRiderState* earlier, const PackedRiderState* later,
                              int32_t ticks_between, int32_t version);
+
+// ---- Bike setup -----------------------------------------------------------------------------
+// The player's bike and riding aids, 57 values in menu units (degrees, mph, clicks) in the
+// widget records the setup pages draw: the menus edit them in place, the settings file and the
+// setup files read and write them as "key=value" lines, apply_bike_setup hands them to a bike.
+// Until the menus keep these records themselves, the bike keeps them here.
+enum { BIKE_SETUP_VALUES = 57, BIKE_SETUP_MODELS = BIKE_DEFINITION_COUNT };
+struct BikeSetup {
+    UiChoice bike; // the 68 models in the menu's order
+    UiTextField name;
+    UiTextField number;
+    UiChoice rider_texture; // picture choices: the display names of list_texture_choices
+    UiChoice head_texture;
+    UiChoice bike_texture; // rebuilt for the model whenever the model is read
+    UiChoice wheel_texture;
+    UiNumber stability;
+    // The advanced stability values: derived from the level, then changeable one by one.
+    UiNumber leveling, roll_damping, roll_limit_angle, roll_limit_factor, steering_damping,
+        steering_strength, max_steering_force, direct_steering, slow_damping_speed,
+        slow_damping_factor, land_damping_falloff, land_damping_factor, full_lock_speed,
+        restricted_lock_speed, restricted_lock;
+    UiChoice arcade, front_brake, rear_brake, stop_wheelies, auto_shift, auto_dab, auto_align;
+    // Read by the controls and the HUD, never applied to the bike.
+    UiChoice sticky_dab, reverse_steering, lean_indicator;
+    UiNumber auto_clutch_rpms, brake_torque, rear_brake_torque, max_dab_speed;
+    UiNumber front_sprocket_adjustment, rear_sprocket_adjustment;
+    UiNumber fork_compression_adjustment, fork_slow_compression_adjustment, fork_rebound_adjustment,
+        fork_slow_rebound_adjustment, fork_spring_rate_adjustment, fork_preload_adjustment,
+        fork_oil_level_adjustment;
+    UiNumber shock_compression_adjustment, shock_slow_compression_adjustment,
+        shock_rebound_adjustment, shock_slow_rebound_adjustment, shock_spring_rate_adjustment,
+        shock_preload_adjustment;
+    UiNumber rider_yspring, rider_ydamping, rider_zspring, rider_zdamping, rider_mass_distribution;
+};
+extern BikeSetup bike_setup;
+
+// Every "key=value" line of "@config" the settings reader does not know, and every line of a
+// setup file: 1 when key is a setup key (the value has then been taken), 0 otherwise.
+int read_bike_setup_key(const char* key, const char* value);
+// The 57 setup lines in their fixed order, after the settings file's own keys and into setup
+// files; 1 when every line was written.
+int write_bike_setup(FileStream* stream);
+// Once at start-up before the settings file, and whenever the stability level changes: the
+// fifteen advanced stability values of a level 0..100.
+void apply_stability(int32_t level);
+// After a setup change and at the race restart: the setup in the bike's own units through its
+// setters; refused (and after a second refusal within 10 s reported) while the bike moves.
+void apply_bike_setup(Bike* bike);
+// The console's "readsetup" and "writesetup" (name "@setups/" + the name given): 1 on success.
+// A setup file is replaced only by a complete new one.
+int read_bike_setup_file(const char* name);
+int write_bike_setup_file(const char* name);
+// The bike-graphics picture prefix of the chosen model ("450uxfv2016-"), for the start-up's
+// picture lists; "" when the model has no definition.
+const char* bike_setup_graphics_prefix(void);
+// The setup's first values, as a player without a settings file starts (tests, a fresh start).
+void bike_setup_reset(void);

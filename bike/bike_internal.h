@@ -416,3 +416,21 @@ void angular_velocity_between(float out[3], const double a[4], const double b[4]
 // (either weight may be NULL).
 void compute_rider_foot_targets(const Bike* bike, float left[3], float* left_weight, float right[3],
                                 float* right_weight);
+
+// ---- Bike setup -----------------------------------------------------------------------------
+enum BikeSetupKind { SETUP_CHOICE, SETUP_TEXT, SETUP_NUMBER };
+// One setup key: its text, the kind of its widget and where the widget sits in a BikeSetup.
+struct BikeSetupKey {
+    const char* key;
+    int32_t kind;
+    size_t offset;
+};
+// The 57 keys in the order the setup text is written.
+extern const BikeSetupKey bike_setup_keys[BIKE_SETUP_VALUES];
+// The setup as the program starts (entries, ranges and first values).
+extern const BikeSetup bike_setup_defaults;
+// The widget of a key within a setup record.
+void* bike_setup_widget(BikeSetup* setup, const BikeSetupKey* key);
+// The chosen model's bike-graphics choice built again from the files (selection back to the
+// first entry).
+void bike_setup_list_bike_pictures(void);
