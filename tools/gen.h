@@ -24,3 +24,5 @@ const char* gen_output_folder(void);
 int gen_archive(void);
 // The pictures the texture code falls back to ("colors/white.png").
 int gen_pictures(void);
+// The collision shapes of the default bike, rider and starting gate (loose ".shp" files).
+int gen_shapes(void);

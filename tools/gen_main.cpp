@@ -13,6 +13,7 @@ struct GenStep {
 static const GenStep gen_steps[] = {
     {"archive", gen_archive},
     {"pictures", gen_pictures},
+    {"shapes", gen_shapes},
 };
 
 int main(int argc, char** argv) {
