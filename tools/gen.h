@@ -26,3 +26,7 @@ int gen_archive(void);
 int gen_pictures(void);
 // The collision shapes of the default bike, rider and starting gate (loose ".shp" files).
 int gen_shapes(void);
+// The font pictures "font.png", "numbers.png" and "numbers-condensed.png", from DejaVu Sans.
+int gen_fonts(void);
+// The title picture "title.png".
+int gen_title(void);

@@ -14,6 +14,8 @@ static const GenStep gen_steps[] = {
     {"archive", gen_archive},
     {"pictures", gen_pictures},
     {"shapes", gen_shapes},
+    {"fonts", gen_fonts},
+    {"title", gen_title},
 };
 
 int main(int argc, char** argv) {
