@@ -216,6 +216,18 @@ static int counts_acceptable(const char* name, int32_t vertices, int32_t triangl
     return 0;
 }
 
+// The vertices and triangles of a part whose header is read, its tangents, and its good
+// triangles; NULL (and the part freed) when they do not convert.
+static Model* read_part_body(FileStream* stream, Model* part) {
+    if (!read_vertices(stream, part) || !read_triangles(stream, part)) {
+        mem_free(part);
+        return NULL;
+    }
+    model_compute_tangents(part);
+    drop_bad_triangles(part);
+    return part;
+}
+
 Model* model_read_part(FileStream* stream, const char* name, int32_t bone_count) {
     float shininess, alpha, rgb[3];
     int32_t vertices, triangles;
@@ -229,13 +241,7 @@ Model* model_read_part(FileStream* stream, const char* name, int32_t bone_count)
     memcpy(part->color, rgb, sizeof rgb);
     part->color[3] = shininess >= 0.0f ? 1.0f : alpha;
     part->shininess = shininess;
-    if (!read_vertices(stream, part) || !read_triangles(stream, part)) {
-        mem_free(part);
-        return NULL;
-    }
-    model_compute_tangents(part);
-    drop_bad_triangles(part);
-    return part;
+    return read_part_body(stream, part);
 }
 
 // The older form: vertex and triangle counts, then one white part with shininess 32.
@@ -247,13 +253,7 @@ static Model* read_old_form(FileStream* stream, const char* name) {
     if (!part) return NULL;
     part->color[0] = part->color[1] = part->color[2] = part->color[3] = 1.0f;
     part->shininess = 32.0f;
-    if (!read_vertices(stream, part) || !read_triangles(stream, part)) {
-        mem_free(part);
-        return NULL;
-    }
-    model_compute_tangents(part);
-    drop_bad_triangles(part);
-    return part;
+    return read_part_body(stream, part);
 }
 
 static Model* read_current_form(FileStream* stream, const char* name, int32_t version) {

@@ -7,11 +7,6 @@
 
 #include "core/core.h"
 
-// Until the texture layer is merged these two are spelled here as well; a repeated typedef of
-// the same type is harmless.
-typedef uint32_t TextureId;
-typedef uint8_t MipChainImage;
-
 // ---- Heightfield record -----------------------------------------------------------------------
 // Grid: exponent n, tile map T = 2^n cells a side, G = 2^(n+1) + 1 height samples a side.
 // Sample (i, j) is at world x = i * spacing, z = j * spacing; heights[j * G + i]; y is up.

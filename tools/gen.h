@@ -30,3 +30,5 @@ int gen_shapes(void);
 int gen_fonts(void);
 // The title picture "title.png".
 int gen_title(void);
+// The default tracks ("rabbithill", "flattest"): terrain files, tiles and "desc".
+int gen_tracks(void);

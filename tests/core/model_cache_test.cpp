@@ -2,16 +2,10 @@
 // level-of-detail chain made from "_lod" siblings.
 #include <string.h>
 
+#include "console_lines.h"
 #include "file_layer_fixture.h"
 
 namespace {
-
-int console_lines_with(const char* text) {
-    int n = 0;
-    for (int i = 0; i < CONSOLE_LINES; i++)
-        if (strstr(console_ring.lines[i], text)) n++;
-    return n;
-}
 
 // A one-part model of n triangles (a fan), so that each file can be told apart by its count.
 std::string fan_model(int triangles) {

@@ -148,6 +148,27 @@ TEST_F(GlModel, SkinnedPartsDrawFromTheirArraysOrImmediately) {
     model_free(model);
 }
 
+TEST_F(GlModel, LoadingWithAWindowCompilesTheDisplayLists) {
+    write_bytes(game + "old.hm", "3 1\n0 0 0 0 0 1 0 0\n1 0 0 0 0 1 1 0\n0 1 0 0 0 1 0 1\n0 1 2\n");
+    write_bytes(game + "chrome.hm", "HM1\n-1 1 1 1 1 3 1\n0 0 0 0 0 1 0 0\n1 0 0 0 0 1 1 0\n"
+                                    "0 1 0 0 0 1 0 1\n0 1 2\n");
+    Model* old_form = model_load((game + "old.hm").c_str());
+    Model* chrome = model_load((game + "chrome.hm").c_str());
+    ASSERT_NE(old_form, nullptr);
+    ASSERT_NE(chrome, nullptr);
+    EXPECT_NE(old_form->display_list, 0u); // even with the shaders off
+    EXPECT_TRUE(glIsList(old_form->display_list));
+    EXPECT_EQ(chrome->display_list, 0u);
+    EXPECT_EQ(model_is_reflective(chrome), 1);
+    reflections = 0;
+    EXPECT_EQ(model_is_reflective(chrome), 0);
+    reflections = 1;
+    EXPECT_EQ(model_is_reflective(old_form), 0);
+    GLuint list = old_form->display_list;
+    model_purge(1);
+    EXPECT_FALSE(glIsList(list)); // freed with the model
+}
+
 TEST_F(GlModel, WireframeAndNumberTexture) {
     Model* model = square_part("w", 32, 0);
     begin_scene();

@@ -3,17 +3,10 @@
 #include <math.h>
 #include <string.h>
 
+#include "console_lines.h"
 #include "file_layer_fixture.h"
 
 namespace {
-
-// How many lines of the console ring hold the text.
-int console_lines_with(const char* text) {
-    int n = 0;
-    for (int i = 0; i < CONSOLE_LINES; i++)
-        if (strstr(console_ring.lines[i], text)) n++;
-    return n;
-}
 
 class ModelFile : public FileTree {
   protected:

@@ -70,6 +70,20 @@ TEST_F(GlScreen, ButtonBoxAndRectangleOnAPage) {
     EXPECT_TRUE(ui_mouse_in_rect(&button.rect));
 }
 
+TEST_F(GlScreen, ALongLabelWidensItsBox) {
+    open(320, 240);
+    begin();
+    ui_begin_fullscreen(10.0f); // 24 pixels a unit
+    glTranslatef(0.5f, -2.0f, 0.0f);
+    const float white[4] = {1, 1, 1, 1}, box[4] = {0, 0, 1, 1};
+    ui_draw_label("ABCDEFGH", white, box, 1.0f, 0.0f); // 4 units of text in a 1-unit box
+    ui_end();
+    // The right bar sits past the text, at 4 to 4.125 units from the pen.
+    EXPECT_EQ(pixel((int32_t)((0.5f + 4.06f) * 24), 2 * 24 + 12), (Rgb{0, 0, 255}));
+    EXPECT_EQ(pixel((int32_t)((0.5f + 3.5f) * 24), 2 * 24 + 12), (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixel((int32_t)((0.5f + 4.3f) * 24), 2 * 24 + 12), (Rgb{0, 0, 0}));
+}
+
 TEST_F(GlScreen, NumberRecordsItsBar) {
     open(320, 240);
     begin();
