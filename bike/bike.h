@@ -6,6 +6,8 @@
 #include <ode/ode.h>
 #include <stdint.h>
 
+#include "core/core.h"
+
 // ---- Physics world --------------------------------------------------------------------------
 // The one dynamics world (gravity (0, -32, 0) ft/s^2) and the one group of joints that live for
 // a single physics step (contacts, motors, soft springs, tethers). The shell creates both at
@@ -185,3 +187,14 @@ struct WheelContact {
     float depth;             // 0: no contact
     dJointFeedback feedback; // forces of this tick's contact joint, filled by the world step
 };
+
+// ---- Statue grid and roost pool, as the track load calls them --------------------------------
+// The 8 x 8 statue grid over the middle of the track (cell = z cell x 8 + x cell), each cell a
+// GrowableArray of int32 statue indices; the track load makes the cells before the statues and
+// frees them with the track.
+enum { STATUE_GRID_CELLS = 64 };
+extern GrowableArray statue_grid[STATUE_GRID_CELLS];
+// Empties every cell and enters each statue of the track again, in index order.
+void statue_grid_rebuild(void);
+// Once per track load, after the starting gates: one billboard per roost particle.
+void roost_pool_init(void);

@@ -1,0 +1,13 @@
+// AI riders: riding lines learned per gate section, lap plans, the driving controller, rider
+// personalities and the gate passage test. This is the whole public contract of ai/.
+#pragma once
+
+#include <stdint.h>
+
+// ---- What the race asks of the AI -----------------------------------------------------------
+// The timing-gate reader makes the riding-line table (45 empty line slots per section), the
+// lap-plan table (3 per section) and resets the line id counter, for one section per timing
+// entry of the first and the normal lap.
+void autopilot_create_tables(int32_t sections);
+// The track is freed: both tables go.
+void autopilot_free_tables(void);
