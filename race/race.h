@@ -100,12 +100,12 @@ extern int32_t starting_spot_count;
 // The lap sequence: the first-lap entries, then the normal-lap entries that repeat for every
 // further lap; NULL with all counts 0 when the track has no timing gates.
 extern int32_t* gate_sequence;
-extern int32_t first_lap_entry_count;  // F
-extern int32_t normal_lap_entry_count; // N
+extern int32_t first_lap_entries; // F
+extern int32_t lap_entries;       // N
 // Timing entries (below 100000) among the first-lap and among the normal-lap entries: the
 // riding lines have one section per timing entry.
-extern int32_t first_lap_timing_count;  // A
-extern int32_t normal_lap_timing_count; // B
+extern int32_t first_lap_timing_gates; // A
+extern int32_t lap_timing_gates;       // B
 
 // Sequence position a rider with gate_count gates passed must pass next; -1 without gates.
 int32_t lap_sequence_position(int32_t gate_count);
@@ -249,3 +249,16 @@ extern TrackCamera free_camera;
 void load_flaggers(const char* path);
 void load_lighting(const char* path);
 void load_cameras(const char* path);
+
+// ---- Standings --------------------------------------------------------------------------------
+// One row of the standings: the rider's slot, gates passed and the tick of his last gate.
+struct StandingsEntry {
+    int32_t slot; // 0..159
+    int32_t gates_passed;
+    int32_t last_gate_tick;
+};
+// The live standings, leader first, and their row count.
+extern StandingsEntry standings[RIDER_SLOTS];
+extern int32_t standings_count;
+// Sorts the riders into the standings (after every gate passage and at the restart).
+void update_standings(void);

@@ -187,9 +187,8 @@ int save_timing_gates(void) {
             stream_puts(stream, "\n");
         }
     }
-    write_lap_list(stream, "firstlap:", gate_sequence, first_lap_entry_count);
+    write_lap_list(stream, "firstlap:", gate_sequence, first_lap_entries);
     if (gate_sequence)
-        write_lap_list(stream, "normallap:", gate_sequence + first_lap_entry_count,
-                       normal_lap_entry_count);
+        write_lap_list(stream, "normallap:", gate_sequence + first_lap_entries, lap_entries);
     return finish_track_file(stream, "timing_gates");
 }

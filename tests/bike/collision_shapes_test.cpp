@@ -108,7 +108,10 @@ TEST_F(ShapeFiles, CacheIsByExactName) {
     // The file is not read again, whatever it holds now.
     write("cached.shp", "0\n");
     EXPECT_EQ(shape_load(path.c_str()), shape);
-    EXPECT_EQ(shape_instantiate(path.c_str())->master, shape);
+    CollisionShape* instance = shape_instantiate(path.c_str());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->master, shape);
+    mem_free(instance);
     // A name differing only in case is another file, loaded separately.
     std::string upper = write("CACHED.shp", "1\n0 0 0 2 1 1 1\n");
     CollisionShape* other = shape_load(upper.c_str());
