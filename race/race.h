@@ -262,3 +262,125 @@ extern StandingsEntry standings[RIDER_SLOTS];
 extern int32_t standings_count;
 // Sorts the riders into the standings (after every gate passage and at the restart).
 void update_standings(void);
+
+// ---- Race restart and line-up -----------------------------------------------------------------
+// What a line-up asks of each slot (LineupEntry, one int32 per slot).
+typedef int32_t LineupEntry;
+enum {
+    LINEUP_EMPTY = 0,             // empty, or the next rider of the demo being played
+    LINEUP_PLAYER = 1,            // the local player (only the first counts)
+    LINEUP_ROBOT = 2,             // the next robot of the shuffled roster
+    LINEUP_ROBOT_125 = 3,         // the next roster robot on a "125"
+    LINEUP_ROBOT_250 = 4,         // the next roster robot on a "250"
+    LINEUP_REMOTE = 5,            // a rider of an online race, as the server describes him
+    LINEUP_NUMBERED_ROBOT = 1000, // 1000 + n: the roster robot numbered n
+};
+
+// Who rides a slot: the bike model and the rider's looks and name (any may be NULL).
+struct RiderDescription {
+    const char* model_name;
+    const char* number;
+    const char* rider_texture;
+    const char* helmet_texture;
+    const char* bike_texture;
+    const char* wheel_texture;
+    const char* name;
+};
+
+// The built-in robots: number, personality, bike model and pictures (NULL none).
+struct RobotRosterEntry {
+    const char* number;
+    const char* personality;
+    const char* model_name;
+    const char* rider_texture;
+    const char* helmet_texture;
+    const char* bike_texture;
+    const char* wheel_texture;
+};
+enum { ROBOT_ROSTER_SIZE = 80 };
+// Roster robot 0..79 (numbers 20 to 99), NULL outside.
+const RobotRosterEntry* robot_roster_entry(int32_t index);
+// The model a bike is built from: old model names stand for their newer versions.
+const char* apply_bike_model_alias(const char* model_name);
+// Each slot's rider name ("Roborider" for robots); NULL for none.
+extern const char* slot_rider_name[RIDER_SLOTS];
+
+// Where the player's frame stood after placing (the online false-start rule measures from it).
+extern float player_start_position[3];
+// Ticks the player is still held after an online false start.
+extern int32_t false_start_hold_ticks;
+// Time trial: the best lap and the player's last lap in ticks, 0 for none.
+extern int32_t practice_best_lap_ticks;
+extern int32_t practice_last_lap_ticks;
+// Drop state of each starting spot's gate: 1 raised, 0 down, and its falling speed (1/s).
+extern float gate_arm[MAX_STARTING_SPOTS];
+extern float gate_arm_speed[MAX_STARTING_SPOTS];
+// The riding-lines file the robots were given (0 "lines_novice", 1 "lines_amateur",
+// 2 "lines_expert"), -1 before the first restart.
+extern int32_t loaded_lines_skill;
+
+// Every race, time trial, replay and online race begins here: the old riders go, the chosen
+// track is loaded when it changed, the robots' lines are read and the line-up (160 entries;
+// NULL for a time trial; the server's table online) stands behind the starting gate.
+void restart_race(const LineupEntry* lineup, int32_t play_demo, int32_t record_demo,
+                  int32_t race_ticks, int32_t laps, int32_t lines_file);
+// Once at shutdown: the riders, the track, the contact group and the physics world go.
+void free_race(void);
+// The time trial's restart and the reset key: the player alone, back before the finish line.
+void reset_player_to_track(void);
+
+// ---- World step -------------------------------------------------------------------------------
+// The nine rider inputs the main loop sums each tick from the control bindings.
+struct ControlVector {
+    float steer;
+    float throttle;
+    float front_brake;
+    float rear_brake;
+    float shift;
+    float clutch;
+    float sit;
+    float back_up;
+    float lean;
+};
+
+// One physics tick of the whole race (the main loop, the single-step key, demo seeking).
+void step_world(void);
+// Hands the player's controls to his bike before the world step.
+void apply_control_vector(Bike* bike, const ControlVector* controls);
+// Heap-sort order of two Bike pointers: the faster frame body first.
+int compare_riders_by_speed(const void* a, const void* b);
+
+// The suspension telemetry of the followed rider (console toggle), one sample a tick in rings
+// of 1024 drawn by the HUD: fork travel, speed and damping, then the shock's.
+enum { TELEMETRY_SAMPLES = 1024 };
+extern int32_t telemetry_on;
+extern int32_t telemetry_index;
+extern float telemetry_rings[6][TELEMETRY_SAMPLES];
+
+// ---- Rider history ----------------------------------------------------------------------------
+// Forgets every recorded state of a slot.
+void clear_rider_history(int32_t slot);
+// Poses a played-back rider at the tick from its recorded states.
+void set_rider_from_history(int32_t slot, int32_t tick);
+// 1 when the rider stood still at gate k of its sequence (online contacts leave it out).
+int rider_is_stalled_at_gate(int32_t slot, int32_t gate);
+
+// ---- Demo files -------------------------------------------------------------------------------
+// The riders of the playback demo's header, in file order, the slot each was given, and their
+// count (0 when no demo plays); the track the header names.
+extern RiderDescription demo_riders[RIDER_SLOTS];
+extern int32_t demo_rider_slot[RIDER_SLOTS];
+extern int32_t playback_rider_count;
+extern const char* demo_track_name;
+// Opens the chosen demo (in a time trial the track's "fastlap.vtdemo") and reads its header.
+int demo_open_playback(void);
+void demo_close_playback(void);
+void demo_start_recording(void);
+void demo_stop_recording(void);
+// Every tick: new rider states into the demo (forced: now); the next blocks of the playback.
+void demo_record_tick(int32_t forced);
+void demo_read_blocks(void);
+
+// ---- Points series ----------------------------------------------------------------------------
+// The finished race's result into the active series (before a restart and at shutdown).
+void record_series_result(void);

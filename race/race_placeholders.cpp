@@ -1,7 +1,26 @@
-// The standings until they are built: an empty table that no update fills.
+// The standings, rider history, demos and points series until they are built: no standings,
+// no recorded states, no demo to play or record, no series to score.
 #include "race/race.h"
 
 StandingsEntry standings[RIDER_SLOTS];
 int32_t standings_count;
+RiderDescription demo_riders[RIDER_SLOTS];
+int32_t demo_rider_slot[RIDER_SLOTS];
+int32_t playback_rider_count;
+const char* demo_track_name;
 
 void update_standings(void) {}
+void clear_rider_history(int32_t) {}
+void set_rider_from_history(int32_t, int32_t) {}
+int rider_is_stalled_at_gate(int32_t, int32_t) {
+    return 0;
+}
+int demo_open_playback(void) {
+    return 0;
+}
+void demo_close_playback(void) {}
+void demo_start_recording(void) {}
+void demo_stop_recording(void) {}
+void demo_record_tick(int32_t) {}
+void demo_read_blocks(void) {}
+void record_series_result(void) {}

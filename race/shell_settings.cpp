@@ -19,6 +19,36 @@ int32_t shell_render_texture_choice(void) {
     return 0;
 }
 
+int32_t shell_selected_track(void) {
+    return 0;
+}
+
+void shell_player_description(RiderDescription* out) {
+    out->model_name = "450uxf(2017)";
+    out->number = "999";
+    out->rider_texture = NULL;
+    out->helmet_texture = NULL;
+    out->bike_texture = NULL;
+    out->wheel_texture = NULL;
+    out->name = "Ned Roostly";
+}
+
+int shell_reverse_steering(void) {
+    return 1;
+}
+
+int shell_sticky_dab(void) {
+    return 0;
+}
+
+int shell_practice_mode(void) {
+    return 0;
+}
+
+float shell_erosion(void) {
+    return 0.0f;
+}
+
 int shell_editor_mode(void) {
     return 0;
 }
