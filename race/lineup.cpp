@@ -224,7 +224,7 @@ Bike* build_rider(int32_t slot, const SlotRider* rider, float x, float z, float 
     slot_bike[slot] = bike;
     slot_kind[slot] = rider->kind;
     slot_rider_name[slot] = d->name ? intern_string(d->name) : NULL;
-    engine_sound_load(slot_engine_sound(slot), bike, d->bike_texture);
+    engine_sound_load(slot, bike, d->bike_texture);
     place_bike_on_ground(bike, x, z, heading);
     if (rider->kind == SLOT_PLAYER) {
         const dReal* p = dBodyGetPosition(bike_get_frame_body(bike));

@@ -360,12 +360,16 @@ extern float telemetry_rings[6][TELEMETRY_SAMPLES];
 // ---- Rider history ----------------------------------------------------------------------------
 // Forgets every recorded state of a slot.
 void clear_rider_history(int32_t slot);
+// 1 when the slot's rider is shown (and heard) as a ghost.
+int rider_is_ghost(int32_t slot);
 // Poses a played-back rider at the tick from its recorded states.
 void set_rider_from_history(int32_t slot, int32_t tick);
 // 1 when the rider stood still at gate k of its sequence (online contacts leave it out).
 int rider_is_stalled_at_gate(int32_t slot, int32_t gate);
 
 // ---- Demo files -------------------------------------------------------------------------------
+// The demo named on the command line or chosen on the playback page; opened as written.
+extern const char* demo_explicit_path;
 // The riders of the playback demo's header, in file order, the slot each was given, and their
 // count (0 when no demo plays); the track the header names.
 extern RiderDescription demo_riders[RIDER_SLOTS];
@@ -382,5 +386,27 @@ void demo_record_tick(int32_t forced);
 void demo_read_blocks(void);
 
 // ---- Points series ----------------------------------------------------------------------------
+struct SeriesEvent {
+    const char* name;
+    int32_t track; // index into the track list
+    int32_t minutes;
+    int32_t laps;
+    int32_t finishing_points[RIDER_SLOTS];
+    int32_t series_points[RIDER_SLOTS];
+    int32_t place[RIDER_SLOTS];
+    int32_t overall_place[RIDER_SLOTS];
+};
+struct PointsSeries {
+    const char* name;     // interned
+    char* standings_path; // "@" + the series file + "_standings"; allocated
+    int32_t event_count;
+    SeriesEvent* events; // allocated
+    int32_t completed;
+    int32_t robot_skill;
+    int32_t robot_count;
+    int32_t robot_numbers[RIDER_SLOTS];
+};
+// Reads one ".series" file and its standings into series; 1 when the series is accepted.
+int read_points_series(const char* name, PointsSeries* series);
 // The finished race's result into the active series (before a restart and at shutdown).
 void record_series_result(void);

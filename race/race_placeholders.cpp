@@ -8,10 +8,14 @@ RiderDescription demo_riders[RIDER_SLOTS];
 int32_t demo_rider_slot[RIDER_SLOTS];
 int32_t playback_rider_count;
 const char* demo_track_name;
+const char* demo_explicit_path;
 
 void update_standings(void) {}
 void clear_rider_history(int32_t) {}
 void set_rider_from_history(int32_t, int32_t) {}
+int rider_is_ghost(int32_t) {
+    return 0;
+}
 int rider_is_stalled_at_gate(int32_t, int32_t) {
     return 0;
 }
@@ -24,3 +28,6 @@ void demo_stop_recording(void) {}
 void demo_record_tick(int32_t) {}
 void demo_read_blocks(void) {}
 void record_series_result(void) {}
+int read_points_series(const char*, PointsSeries*) {
+    return 0;
+}

@@ -40,7 +40,7 @@ static void remember_lines(void) {
 }
 
 void free_rider(int32_t slot) {
-    engine_sound_free_stream(slot_engine_sound(slot));
+    engine_sound_free_stream(slot);
     if (slot_bike[slot]) bike_free(slot_bike[slot]);
     slot_bike[slot] = NULL;
     slot_kind[slot] = SLOT_PLAYED_BACK;

@@ -59,7 +59,7 @@ static void start_ghost(int32_t last_first_lap_gate) {
                         d->helmet_texture, d->bike_texture, d->wheel_texture);
         slot_bike[i + 1] = bike;
         slot_kind[i + 1] = SLOT_PLAYED_BACK;
-        engine_sound_load(slot_engine_sound(i + 1), bike, d->bike_texture);
+        engine_sound_load(i + 1, bike, d->bike_texture);
         bike_disable_physics(bike);
         bike_set_gate_count(bike, last_first_lap_gate);
         demo_rider_slot[i] = i + 1;

@@ -1,16 +1,22 @@
-// Engine sound: engine descriptions and sample tables, and the per-rider synthesis of the
-// engine note into streamed voices. This is the whole public contract of sound/.
+// The engine sound: engine sound descriptions, sample tables and the per-rider synthesis into
+// streamed voices. This is the whole public contract of sound/.
 #pragma once
 
 #include <stdint.h>
 
-#include "bike/bike.h"
+struct Bike;
 
-// ---- What the race calls of the engine sound --------------------------------------------------
-// One record per rider slot.
-struct EngineSound;
-EngineSound* slot_engine_sound(int32_t slot);
-// Sets a slot's sound up for its new bike, by the bike's graphics picture name.
-void engine_sound_load(EngineSound* sound, Bike* bike, const char* bike_texture);
-// Stops and frees the slot's voice when its bike goes.
-void engine_sound_free_stream(EngineSound* sound);
+// ---- Engine sound per rider slot --------------------------------------------------------------
+// At start-up: no slot's engine sound has a stream yet.
+void engine_sound_clear_streams(void);
+// 1 when the slot's engine sound has a voice to stream into.
+int engine_sound_has_stream(int32_t slot);
+// Once a frame per slot with a bike: synthesises the engine note at this loudness factor.
+void engine_sound_mix(Bike* bike, int32_t slot, float volume);
+// At shutdown, once audio is closed: the sound-table cache, then the sample cache.
+void engine_sound_free_tables(void);
+void engine_sound_free_samples(void);
+// When the race creates a slot's bike: sets its engine sound up by the bike's graphics picture.
+void engine_sound_load(int32_t slot, Bike* bike, const char* bike_texture);
+// When the race frees a slot's bike: stops and frees its voice.
+void engine_sound_free_stream(int32_t slot);
