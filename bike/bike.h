@@ -8,14 +8,14 @@
 
 #include "core/core.h"
 
-// ---- Physics world --------------------------------------------------------------------------
+// ---- Physics world ----------------------------------------------------------------------
 // The one dynamics world (gravity (0, -32, 0) ft/s^2) and the one group of joints that live for
 // a single physics step (contacts, motors, soft springs, tethers). The shell creates both at
 // start-up before any track loads; the world step empties the group right after each step.
 extern dWorldID physics_world;
 extern dJointGroupID contact_joint_group;
 
-// ---- Bike definitions -----------------------------------------------------------------------
+// ---- Bike definitions -------------------------------------------------------------------
 // Design coordinates: feet, x to the rider's right, y up, z toward the rear (a bike faces -z),
 // y = 0 the ground under the unloaded bike. Slugs, radians, lbf/ft, lbf ft, rpm.
 
@@ -140,7 +140,7 @@ float bike_definition_shock_preload_mm(const BikeDefinition* definition, float s
 float bike_definition_front_sprocket(const BikeDefinition* definition);
 float bike_definition_rear_sprocket(const BikeDefinition* definition);
 
-// ---- Collision shapes -----------------------------------------------------------------------
+// ---- Collision shapes -------------------------------------------------------------------
 // A set of spheres fixed to a body, read from a ".shp" file and cached by name; every user
 // (bike part, statue) holds its own instance.
 
@@ -173,7 +173,7 @@ int shape_get_sphere(const CollisionShape* shape, int32_t index, float centre[3]
 // At shutdown: frees every cached shape and the cache; instances belong to their owners.
 void shape_free_all(void);
 
-// ---- Wheel contacts -------------------------------------------------------------------------
+// ---- Wheel contacts ---------------------------------------------------------------------
 // The contact state of one wheel, two in every bike (front first). body, axle and the radii are
 // set when the bike is built; the rest is rewritten every tick by the ground contact.
 struct WheelContact {
@@ -188,7 +188,7 @@ struct WheelContact {
     dJointFeedback feedback; // forces of this tick's contact joint, filled by the world step
 };
 
-// ---- Bike record and lifecycle --------------------------------------------------------------
+// ---- Bike record and lifecycle ----------------------------------------------------------
 // One rider's motorcycle and body: seven rigid bodies joined by six joints in physics_world,
 // with everything the simulation, drawing, timing, AI and network keep per rider. Other
 // subsystems read it through the bike_get_ calls and change it through the bike_set_ calls.
@@ -427,7 +427,7 @@ void body_drag_toward_velocity(dBodyID body, float k, const float target[3]);
 // Bytes of one stored rider state in a demo of that version: 26 (4), 39 (5), else 0.
 int32_t packed_state_size(int32_t version);
 
-// ---- Accessors and setters ------------------------------------------------------------------
+// ---- Accessors and setters --------------------------------------------------------------
 // Every setter clamps its value into a fixed range. The rider inputs read 0 while crashed
 // where the rider cannot give them (throttle, sit, back up, lean).
 
@@ -506,19 +506,19 @@ void bike_set_rider_damping(Bike* bike, float y_damping, float z_damping);
 // The share 0.33..0.5 of the rider's mass carried by the rider body; the frame carries the rest.
 void bike_set_rider_mass_distribution(Bike* bike, float share);
 
-// ---- Engine and drive line ------------------------------------------------------------------
+// ---- Engine and drive line --------------------------------------------------------------
 // Engine speed in rpm (HUD, engine sound).
 float bike_get_rpm(const Bike* bike);
 // Engine torque in lbf ft at the present speed and throttle, after the stop-wheelies rule.
 float bike_get_engine_torque(const Bike* bike);
 
-// ---- Suspension -----------------------------------------------------------------------------
+// ---- Suspension -------------------------------------------------------------------------
 // Telemetry of the suspension graphs, once per tick for the followed rider: travel as a
 // fraction of the stroke, its speed, and the damping factor of the model's damping at it.
 void bike_get_fork_state(const Bike* bike, float* travel, float* speed, float* damping);
 void bike_get_shock_state(const Bike* bike, float* travel, float* speed, float* damping);
 
-// ---- Steering -------------------------------------------------------------------------------
+// ---- Steering ---------------------------------------------------------------------------
 // The direction the front wheel travels relative to the fork, radians (negative to the
 // right); 0 below 1 ft/s.
 float bike_get_steering_angle(const Bike* bike);
@@ -526,7 +526,7 @@ float bike_get_steering_angle(const Bike* bike);
 // the AI's driving).
 float bike_steer_toward_angle(const Bike* bike, float target);
 
-// ---- Gate timing ----------------------------------------------------------------------------
+// ---- Gate timing ------------------------------------------------------------------------
 // How far along the race's gate sequence the rider has come and when it passed each position.
 int32_t bike_get_gate_count(const Bike* bike);
 // Sets the positions passed; cuts the ticks to that many, clears trouble, and clears finished
@@ -546,7 +546,56 @@ int bike_check_finished(Bike* bike);
 // Real timing gates among the first positions of the race sequence (the AI's sections).
 int32_t count_timing_gates(int32_t positions);
 
-// ---- Packed rider state ---------------------------------------------------------------------
+// ---- Statue grid, as the track load calls it ------------------------------------------------
+// The 8 x 8 statue grid over the middle of the track (cell = z cell x 8 + x cell), each cell a
+// GrowableArray of int32 statue indices; the track load makes the cells before the statues and
+// frees them with the track.
+enum { STATUE_GRID_CELLS = 64 };
+extern GrowableArray statue_grid[STATUE_GRID_CELLS];
+// Empties every cell and enters each statue of the track again, in index order.
+void statue_grid_rebuild(void);
+
+// ---- Contacts and the bike step, as the world step calls them -------------------------------
+// This tick's contact joints of the wheels and parts with the terrain; non-zero when anything
+// touches (the restart raises a new bike until nothing does).
+int bike_collide_terrain(Bike* bike);
+// The terrain, then every statue of the statue grid near the bike (touched statues stamped).
+int bike_collide_terrain_and_statues(Bike* bike);
+// Contacts with a placed shape (a starting gate); position 3 floats, rotation 3 x 3 row-major;
+// the hit mask, 0 for none.
+int bike_collide_placed_shape(Bike* bike, CollisionShape* shape, dBodyID body,
+                              const float position[3], const float rotation[9]);
+// Contacts between two bikes (flag 0 both simulated here, 1 the local rider and a remote one);
+// the hit mask, 0 for none.
+int bike_collide_bike(Bike* a, Bike* b, int32_t flag);
+// The contact pass of a played-back rider: nothing; always 0.
+int bike_collide_nothing(Bike* bike);
+// The bike's own physics for the next world step.
+void bike_step(Bike* bike);
+
+// ---- Roost and ruts -------------------------------------------------------------------------
+// Dirt thrown by slipping wheels, drawn through a fixed pool of particles each tied to its own
+// billboard of the track, and ruts the wheels dig into the ground.
+enum { ROOST_PARTICLES = 2000 };
+// Settings the shell hands over: particles per roost kind, wheel and tick in hundredths
+// (0..1000, default 1000) and the rut depth (0..100, default 0: no ruts).
+extern int32_t roost_density;
+extern float rut_depth;
+// Once per track load, after its billboards: one billboard for every particle of the pool.
+void roost_pool_init(void);
+// At every race restart: no particle is live and none is drawn.
+void roost_pool_reset(void);
+// Every tick after the contacts, for every bike present: dirt from both wheels.
+// contacts_current is 1 when this tick's wheel contacts were made for the bike (local and
+// computer-driven riders), 0 for played-back ones, whose wheels are tested here.
+void bike_spawn_roost(Bike* bike, int32_t contacts_current);
+// Once at the end of every world step: the live particles move, grow, fade and land.
+void roost_update(void);
+// Every tick after the physics step for each bike that is not played back, while rut_depth
+// is above 0: the wheels' marks are recorded and the ones left behind dug into the ground.
+void bike_make_ruts(Bike* bike);
+
+// ---- Packed rider state -----------------------------------------------------------------
 // The 39-byte fixed-point pose and drive state of one rider: the one form in which rider states
 // travel (rider history, demo files, the network). The bytes are a file and wire format, read
 // and written field by field, multi-byte fields little-endian.
@@ -570,7 +619,7 @@ void bike_apply_packed_state(Bike* bike, const PackedRiderState* target,
                              const PackedRiderState* earlier, const PackedRiderState* later,
                              int32_t ticks_between, int32_t version);
 
-// ---- Bike setup -----------------------------------------------------------------------------
+// ---- Bike setup -------------------------------------------------------------------------
 // The player's bike and riding aids, 57 values in menu units (degrees, mph, clicks) in the
 // widget records the setup pages draw: the menus edit them in place, the settings file and the
 // setup files read and write them as "key=value" lines, apply_bike_setup hands them to a bike.
