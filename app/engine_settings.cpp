@@ -1,6 +1,7 @@
 // The engine settings the renderer, terrain and texture code read: derived from the menu values
 // first, then overridden by the command line, then handed to the subsystems that read them.
 #include "app/app_internal.h"
+#include "bike/bike.h"
 #include "terrain/terrain.h"
 #include "ui/ui.h"
 
@@ -43,4 +44,6 @@ void publish_engine_settings(void) {
     shader_terrain_normals = o->terrain_shaders;
     first_detail_level = o->ground_texture_detail;
     ground_lod_tolerance = o->detail;
+    roost_density = o->roost_frequency;
+    rut_depth = o->erode;
 }

@@ -218,6 +218,8 @@ int wheel_terrain_first_contact(const Heightfield* hf, const WheelContact* wheel
 void wheel_contact_stiffness(float depth, float tube_radius, float* sigma, float* kp, float* kd);
 // 1 and the contact's first friction direction (unit), or 0 when there is none.
 int wheel_friction_direction(Vec3 normal, Vec3 slip, Vec3 world_axle, Vec3* direction);
+// The tile of the tile map under a world point (x and z, clamped to the map).
+int32_t tile_under(const Heightfield* hf, Vec3 point);
 // The friction coefficient of a tile at a squared sliding speed.
 float wheel_tile_friction(const Heightfield* hf, int32_t tile, float speed_squared);
 // The rolling-resistance drags (light touch, full depth) of a tile at a speed along the ground.
@@ -434,3 +436,33 @@ void* bike_setup_widget(BikeSetup* setup, const BikeSetupKey* key);
 // The chosen model's bike-graphics choice built again from the files (selection back to the
 // first entry).
 void bike_setup_list_bike_pictures(void);
+
+// ---- Roost and ruts -------------------------------------------------------------------------
+struct RoostType;
+// One thrown bit of dirt, on the pool's live list or its free list.
+struct RoostParticle {
+    float position[3];
+    float velocity[3];
+    int32_t billboard; // its billboard; -1 or out of the list's range: moves, shows nothing
+    const RoostType* type;
+    RoostParticle* next;
+};
+struct RoostPool {
+    RoostParticle particles[ROOST_PARTICLES];
+    RoostParticle* live;
+    RoostParticle* free_list;
+    int32_t linked; // 1 once a track load gave the particles their billboards
+};
+extern RoostPool roost_pool;
+
+// A particle from the free list with its billboard showing the type's picture, size and
+// colour; 0 when the pool is used up.
+int roost_spawn(const float position[3], const float velocity[3], const RoostType* type);
+// Dirt from one wheel for this tick: at most cap particles of each roost kind of the tile under
+// it, spread by up to max_angle about the axle.
+void wheel_spawn_roost(WheelContact* wheel, int32_t contacts_current, int32_t cap, float max_angle);
+// The wheel's mark of this tick into the bike's ring, when it is on the ground and pushes hard
+// enough.
+void bike_add_wheel_mark(Bike* bike, const WheelContact* wheel);
+// Where x lies from low (0) to high (1), clamped; a span of no length is a step at low.
+float ramp_between(float x, float low, float high);
