@@ -6,6 +6,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include "platform/kobl.h"
 
 // ---- Lists ----------------------------------------------------------------------------------
@@ -162,3 +165,350 @@ int stream_flush(FileStream* stream);
 // stores float ("l" double, "L"/"q"/"ll" long double), "%x" takes no "0x". Returns the count
 // of values assigned, or -1 on a literal mismatch or end of input before any value.
 int stream_scanf(FileStream* stream, const char* format, ...);
+
+// ---- Images ---------------------------------------------------------------------------------
+// A picture with all its mip levels in one block: level 0 (rows top first, 3 or 4 bytes a pixel,
+// no padding), then each smaller level (sides halved, at least 1) down to 1x1. Width, height and
+// bytes per pixel travel beside the pointer; the block is freed with mem_free.
+typedef uint8_t MipChainImage;
+
+// Largest side any image reader accepts; bigger headers are refused before allocating.
+enum { IMAGE_MAX_SIDE = 16384 };
+// Box-filter flag: the smaller level keeps the largest alpha of its block instead of the mean.
+enum { MIP_MAX_ALPHA = 1 };
+
+// Bytes of a whole chain for a level 0 of width x height (0 when a side is out of range).
+size_t mip_chain_bytes(int32_t width, int32_t height, int32_t bytes_per_pixel);
+// Filters one level into the bytes right after it (2x2 blocks, or pairs along a line).
+void make_next_mip_level(uint8_t* pixels, int32_t width, int32_t height, int32_t bytes_per_pixel,
+                         int32_t flags);
+// The pairs filter of an RGBA level one pixel wide or high; writes the next level after it.
+void make_mip_row_rgba(uint8_t* pixels, int32_t count, int32_t flags);
+// Fills every smaller level of a chain whose level 0 is filled (mean alpha).
+void make_mips_rgb(MipChainImage* image, int32_t width, int32_t height);
+void make_mips_rgba(MipChainImage* image, int32_t width, int32_t height);
+// As make_mips_rgb/rgba with box-filter flags, for any bytes per pixel of 3 or 4.
+void make_mips(MipChainImage* image, int32_t width, int32_t height, int32_t bytes_per_pixel,
+               int32_t flags);
+
+// PPM after its magic word ("P6" or "P3"): an RGB chain. 1, or 0 with nothing allocated.
+int read_ppm(const char* magic, FileStream* stream, MipChainImage** pixels, int32_t* width,
+             int32_t* height);
+// PGM ("P5" or "P2") from the start of the stream: width x height grey bytes, no levels.
+int read_pgm(FileStream* stream, uint8_t** pixels, int32_t* width, int32_t* height);
+// The game's own predicted "H6" (RGB) / "H7" (RGBA) image after its magic word, decoded to a
+// chain of the wanted 3 or 4 bytes per pixel.
+int read_predicted_image(const char* magic, FileStream* stream, int32_t bytes_per_pixel,
+                         MipChainImage** pixels, int32_t* width, int32_t* height);
+// A PPM or predicted image from the start of the stream, as an RGB chain.
+int read_rgb_image(FileStream* stream, MipChainImage** pixels, int32_t* width, int32_t* height);
+// A PNG or predicted image by name as RGBA (smaller levels only when the file was RGBA).
+int read_rgba_image(const char* name, MipChainImage** pixels, int32_t* width, int32_t* height);
+// A PNG texture: an RGB or RGBA chain and its info text (tEXt notes and the ".info" side file,
+// NULL when there is none); the caller frees both.
+int read_png_texture(const char* name, MipChainImage** pixels, int32_t* width, int32_t* height,
+                     int32_t* bytes_per_pixel, char** info);
+// A PNG height map as width x height 16-bit grey values (8-bit files widened by 257).
+int read_png_gray16(const char* name, uint16_t** values, int32_t* width, int32_t* height);
+// Writes a 16-bit grey PNG from values stored top row first. 1 written, 0 failed.
+int write_png_gray16(const char* name, const uint16_t* values, int32_t width, int32_t height);
+// Writes an 8-bit RGB PNG from pixels stored bottom row first (as the frame buffer reads back).
+int write_png_rgb(const char* name, const uint8_t* pixels, int32_t width, int32_t height);
+// Writers of the text-headed formats onto an open stream; 1 written, 0 failed.
+int write_ppm(FileStream* stream, const uint8_t* rgb, int32_t width, int32_t height);
+int write_pgm(FileStream* stream, const uint8_t* grey, int32_t width, int32_t height);
+// "H6" for 3 channels, "H7" for 4; pixels top row first.
+int write_predicted_image(FileStream* stream, const uint8_t* pixels, int32_t width, int32_t height,
+                          int32_t channels);
+// 1 when the info text holds the key (a plain substring search); NULL text holds nothing.
+int info_has_key(const char* info, const char* key);
+
+// ---- Textures -------------------------------------------------------------------------------
+// The OpenGL texture name every part uses for a texture; 0 means none.
+typedef uint32_t TextureId;
+
+// Upload flags.
+enum {
+    UPLOAD_REPEAT_S = 1,   // repeat horizontally, else clamp to the edge
+    UPLOAD_REPEAT_T = 2,   // repeat vertically
+    UPLOAD_COMPRESS = 4,   // let the driver compress (OpenGL 2 and up)
+    UPLOAD_LEVEL0_ONLY = 8 // no mip levels
+};
+
+// Running total of texture memory; the race restart zeroes it before a track load.
+extern uint32_t texture_memory_bytes;
+// Generation of the texture caches; the race restart raises it before each track load.
+extern int32_t texture_generation;
+
+// Settings the shell sets and the texture code reads.
+extern int32_t texture_detail_levels; // top mip levels that texture loads drop (0..4)
+extern int32_t texture_compress;      // 0 "No", 1 "Yes", 2 "Always"
+extern int32_t animation_pixel_limit; // pixel limit of an animation frame (65,536)
+extern int32_t debug_level;           // 0 normally, 1 "--debug", 2 "--super-debug"
+
+// Creates a texture from a chain; flags above. Needs the GL context.
+TextureId upload_texture(const MipChainImage* pixels, int32_t width, int32_t height,
+                         int32_t bytes_per_pixel, int32_t flags);
+// All levels, clamped: fonts, ground pieces with mip levels.
+TextureId upload_texture_with_mips(const MipChainImage* pixels, int32_t width, int32_t height,
+                                   int32_t bytes_per_pixel);
+// Level 0 only, clamped: shading pieces.
+TextureId upload_texture_no_mips(const MipChainImage* pixels, int32_t width, int32_t height,
+                                 int32_t bytes_per_pixel);
+// The size policy of loaded textures (powers of two, dropped and redundant levels), then upload.
+TextureId upload_texture_reduced(const MipChainImage* pixels, int32_t width, int32_t height,
+                                 int32_t bytes_per_pixel, int32_t levels_to_drop, int32_t flags,
+                                 const char* name);
+// The policy of images kept in memory and of animation frames: powers of two and a pixel limit
+// (0 = none); may replace *pixels (the old block is freed) and the sides.
+void resample_to_power_of_two(MipChainImage** pixels, int32_t* width, int32_t* height,
+                              int32_t bytes_per_pixel, int32_t pixel_limit, int32_t levels_to_drop);
+
+// A loaded texture: one record per name in the texture cache.
+struct TextureRecord {
+    TextureId tid;
+    int32_t generation; // 0: loaded before the first track, never purged until shutdown
+    uint32_t bytes;     // texture memory its upload took
+    char* info;         // its PNG's info text or NULL; owned
+    char name[1];       // the name it was loaded under, "!" removed; stored inline
+};
+
+// A texture played from a sequence of frames (".seq" files, "ANIM1").
+struct AnimationFrame {
+    int32_t width;
+    int32_t height;
+    int32_t bytes_per_pixel;
+    MipChainImage* pixels;
+};
+struct AnimatedTexture {
+    TextureId tid;
+    int32_t sequence_length;
+    int32_t frame_count;
+    int32_t current;
+    int32_t step_time;
+    int32_t loop;
+    int32_t start;
+    int32_t paused;
+    AnimationFrame* frames; // frame_count records, in the same allocation
+    int32_t* sequence;      // sequence_length frame indices, in the same allocation
+};
+
+// The texture of a name ("@" name or path, "!" in front: never reduce), loaded once and cached.
+TextureId texture_load(const char* name);
+// An RGBA chain kept in memory for the terrain's composition; owned by the image cache.
+int texture_load_image(const char* name, MipChainImage** pixels, int32_t* width, int32_t* height);
+// The name a texture was loaded under, or NULL.
+const char* texture_name(TextureId tid);
+// The info text of a texture's PNG, or NULL.
+const char* texture_info(TextureId tid);
+// The name of the cached image that owns these pixels, or NULL.
+const char* texture_image_name(const MipChainImage* pixels);
+// Shows the due frame of every running animation (the renderer passes the race tick).
+void texture_update_animations(int32_t time);
+// (Re)starts the animation of a texture at the given time; nothing for a still texture.
+void texture_start_animation(TextureId tid, int32_t time);
+// Pauses the animation of a texture on the frame shown.
+void texture_stop_animation(TextureId tid);
+// After a track load (0): frees what the new generation did not use; at shutdown (1): all.
+void texture_purge(int32_t all);
+// Fills paths ("@" names, NULL first) and display names ("default" first) of the ".png" textures
+// whose base name begins with prefix.
+void list_texture_choices(GrowableArray* paths, GrowableArray* names, const char* prefix);
+
+// ---- GL capabilities and shaders ------------------------------------------------------------
+// What the driver offers, detected once after the context exists.
+struct GlCapabilities {
+    const char* vendor;
+    const char* renderer;
+    const char* version;
+    const char* extensions;
+    int32_t version_major;
+    int32_t version_minor;
+    int32_t has_multitexture;
+    int32_t has_vertex_shader;
+    int32_t has_fragment_shader;
+    int32_t has_generate_mipmap;
+    int32_t has_framebuffer_object;
+    int32_t texture_units;
+};
+extern GlCapabilities gl_capabilities;
+
+// The extension entry points of multitexture, framebuffer objects, shader objects and vertex
+// attributes, fetched by name from the driver; NULL where it exports none. Call them through
+// gl_ext (gl_ext.ActiveTextureARB(...)); test the capability flags, never the pointers.
+#define GL_EXT_ENTRY_POINTS(X)                                                                     \
+    X(PFNGLACTIVETEXTUREARBPROC, ActiveTextureARB)                                                 \
+    X(PFNGLCLIENTACTIVETEXTUREARBPROC, ClientActiveTextureARB)                                     \
+    X(PFNGLMULTITEXCOORD1DARBPROC, MultiTexCoord1dARB)                                             \
+    X(PFNGLMULTITEXCOORD1DVARBPROC, MultiTexCoord1dvARB)                                           \
+    X(PFNGLMULTITEXCOORD1FARBPROC, MultiTexCoord1fARB)                                             \
+    X(PFNGLMULTITEXCOORD1FVARBPROC, MultiTexCoord1fvARB)                                           \
+    X(PFNGLMULTITEXCOORD1IARBPROC, MultiTexCoord1iARB)                                             \
+    X(PFNGLMULTITEXCOORD1IVARBPROC, MultiTexCoord1ivARB)                                           \
+    X(PFNGLMULTITEXCOORD1SARBPROC, MultiTexCoord1sARB)                                             \
+    X(PFNGLMULTITEXCOORD1SVARBPROC, MultiTexCoord1svARB)                                           \
+    X(PFNGLMULTITEXCOORD2DARBPROC, MultiTexCoord2dARB)                                             \
+    X(PFNGLMULTITEXCOORD2DVARBPROC, MultiTexCoord2dvARB)                                           \
+    X(PFNGLMULTITEXCOORD2FARBPROC, MultiTexCoord2fARB)                                             \
+    X(PFNGLMULTITEXCOORD2FVARBPROC, MultiTexCoord2fvARB)                                           \
+    X(PFNGLMULTITEXCOORD2IARBPROC, MultiTexCoord2iARB)                                             \
+    X(PFNGLMULTITEXCOORD2IVARBPROC, MultiTexCoord2ivARB)                                           \
+    X(PFNGLMULTITEXCOORD2SARBPROC, MultiTexCoord2sARB)                                             \
+    X(PFNGLMULTITEXCOORD2SVARBPROC, MultiTexCoord2svARB)                                           \
+    X(PFNGLMULTITEXCOORD3DARBPROC, MultiTexCoord3dARB)                                             \
+    X(PFNGLMULTITEXCOORD3DVARBPROC, MultiTexCoord3dvARB)                                           \
+    X(PFNGLMULTITEXCOORD3FARBPROC, MultiTexCoord3fARB)                                             \
+    X(PFNGLMULTITEXCOORD3FVARBPROC, MultiTexCoord3fvARB)                                           \
+    X(PFNGLMULTITEXCOORD3IARBPROC, MultiTexCoord3iARB)                                             \
+    X(PFNGLMULTITEXCOORD3IVARBPROC, MultiTexCoord3ivARB)                                           \
+    X(PFNGLMULTITEXCOORD3SARBPROC, MultiTexCoord3sARB)                                             \
+    X(PFNGLMULTITEXCOORD3SVARBPROC, MultiTexCoord3svARB)                                           \
+    X(PFNGLMULTITEXCOORD4DARBPROC, MultiTexCoord4dARB)                                             \
+    X(PFNGLMULTITEXCOORD4DVARBPROC, MultiTexCoord4dvARB)                                           \
+    X(PFNGLMULTITEXCOORD4FARBPROC, MultiTexCoord4fARB)                                             \
+    X(PFNGLMULTITEXCOORD4FVARBPROC, MultiTexCoord4fvARB)                                           \
+    X(PFNGLMULTITEXCOORD4IARBPROC, MultiTexCoord4iARB)                                             \
+    X(PFNGLMULTITEXCOORD4IVARBPROC, MultiTexCoord4ivARB)                                           \
+    X(PFNGLMULTITEXCOORD4SARBPROC, MultiTexCoord4sARB)                                             \
+    X(PFNGLMULTITEXCOORD4SVARBPROC, MultiTexCoord4svARB)                                           \
+    X(PFNGLISRENDERBUFFEREXTPROC, IsRenderbufferEXT)                                               \
+    X(PFNGLBINDRENDERBUFFEREXTPROC, BindRenderbufferEXT)                                           \
+    X(PFNGLDELETERENDERBUFFERSEXTPROC, DeleteRenderbuffersEXT)                                     \
+    X(PFNGLGENRENDERBUFFERSEXTPROC, GenRenderbuffersEXT)                                           \
+    X(PFNGLRENDERBUFFERSTORAGEEXTPROC, RenderbufferStorageEXT)                                     \
+    X(PFNGLGETRENDERBUFFERPARAMETERIVEXTPROC, GetRenderbufferParameterivEXT)                       \
+    X(PFNGLISFRAMEBUFFEREXTPROC, IsFramebufferEXT)                                                 \
+    X(PFNGLBINDFRAMEBUFFEREXTPROC, BindFramebufferEXT)                                             \
+    X(PFNGLDELETEFRAMEBUFFERSEXTPROC, DeleteFramebuffersEXT)                                       \
+    X(PFNGLGENFRAMEBUFFERSEXTPROC, GenFramebuffersEXT)                                             \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC, CheckFramebufferStatusEXT)                               \
+    X(PFNGLFRAMEBUFFERTEXTURE1DEXTPROC, FramebufferTexture1DEXT)                                   \
+    X(PFNGLFRAMEBUFFERTEXTURE2DEXTPROC, FramebufferTexture2DEXT)                                   \
+    X(PFNGLFRAMEBUFFERTEXTURE3DEXTPROC, FramebufferTexture3DEXT)                                   \
+    X(PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC, FramebufferRenderbufferEXT)                             \
+    X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVEXTPROC, GetFramebufferAttachmentParameterivEXT)     \
+    X(PFNGLGENERATEMIPMAPEXTPROC, GenerateMipmapEXT)                                               \
+    X(PFNGLDELETEOBJECTARBPROC, DeleteObjectARB)                                                   \
+    X(PFNGLGETHANDLEARBPROC, GetHandleARB)                                                         \
+    X(PFNGLDETACHOBJECTARBPROC, DetachObjectARB)                                                   \
+    X(PFNGLCREATESHADEROBJECTARBPROC, CreateShaderObjectARB)                                       \
+    X(PFNGLSHADERSOURCEARBPROC, ShaderSourceARB)                                                   \
+    X(PFNGLCOMPILESHADERARBPROC, CompileShaderARB)                                                 \
+    X(PFNGLCREATEPROGRAMOBJECTARBPROC, CreateProgramObjectARB)                                     \
+    X(PFNGLATTACHOBJECTARBPROC, AttachObjectARB)                                                   \
+    X(PFNGLLINKPROGRAMARBPROC, LinkProgramARB)                                                     \
+    X(PFNGLUSEPROGRAMOBJECTARBPROC, UseProgramObjectARB)                                           \
+    X(PFNGLVALIDATEPROGRAMARBPROC, ValidateProgramARB)                                             \
+    X(PFNGLUNIFORM1FARBPROC, Uniform1fARB)                                                         \
+    X(PFNGLUNIFORM2FARBPROC, Uniform2fARB)                                                         \
+    X(PFNGLUNIFORM3FARBPROC, Uniform3fARB)                                                         \
+    X(PFNGLUNIFORM4FARBPROC, Uniform4fARB)                                                         \
+    X(PFNGLUNIFORM1IARBPROC, Uniform1iARB)                                                         \
+    X(PFNGLUNIFORM2IARBPROC, Uniform2iARB)                                                         \
+    X(PFNGLUNIFORM3IARBPROC, Uniform3iARB)                                                         \
+    X(PFNGLUNIFORM4IARBPROC, Uniform4iARB)                                                         \
+    X(PFNGLUNIFORM1FVARBPROC, Uniform1fvARB)                                                       \
+    X(PFNGLUNIFORM2FVARBPROC, Uniform2fvARB)                                                       \
+    X(PFNGLUNIFORM3FVARBPROC, Uniform3fvARB)                                                       \
+    X(PFNGLUNIFORM4FVARBPROC, Uniform4fvARB)                                                       \
+    X(PFNGLUNIFORM1IVARBPROC, Uniform1ivARB)                                                       \
+    X(PFNGLUNIFORM2IVARBPROC, Uniform2ivARB)                                                       \
+    X(PFNGLUNIFORM3IVARBPROC, Uniform3ivARB)                                                       \
+    X(PFNGLUNIFORM4IVARBPROC, Uniform4ivARB)                                                       \
+    X(PFNGLUNIFORMMATRIX2FVARBPROC, UniformMatrix2fvARB)                                           \
+    X(PFNGLUNIFORMMATRIX3FVARBPROC, UniformMatrix3fvARB)                                           \
+    X(PFNGLUNIFORMMATRIX4FVARBPROC, UniformMatrix4fvARB)                                           \
+    X(PFNGLGETOBJECTPARAMETERFVARBPROC, GetObjectParameterfvARB)                                   \
+    X(PFNGLGETOBJECTPARAMETERIVARBPROC, GetObjectParameterivARB)                                   \
+    X(PFNGLGETINFOLOGARBPROC, GetInfoLogARB)                                                       \
+    X(PFNGLGETATTACHEDOBJECTSARBPROC, GetAttachedObjectsARB)                                       \
+    X(PFNGLGETUNIFORMLOCATIONARBPROC, GetUniformLocationARB)                                       \
+    X(PFNGLGETACTIVEUNIFORMARBPROC, GetActiveUniformARB)                                           \
+    X(PFNGLGETUNIFORMFVARBPROC, GetUniformfvARB)                                                   \
+    X(PFNGLGETUNIFORMIVARBPROC, GetUniformivARB)                                                   \
+    X(PFNGLGETSHADERSOURCEARBPROC, GetShaderSourceARB)                                             \
+    X(PFNGLVERTEXATTRIB1DARBPROC, VertexAttrib1dARB)                                               \
+    X(PFNGLVERTEXATTRIB1DVARBPROC, VertexAttrib1dvARB)                                             \
+    X(PFNGLVERTEXATTRIB1FARBPROC, VertexAttrib1fARB)                                               \
+    X(PFNGLVERTEXATTRIB1FVARBPROC, VertexAttrib1fvARB)                                             \
+    X(PFNGLVERTEXATTRIB1SARBPROC, VertexAttrib1sARB)                                               \
+    X(PFNGLVERTEXATTRIB1SVARBPROC, VertexAttrib1svARB)                                             \
+    X(PFNGLVERTEXATTRIB2DARBPROC, VertexAttrib2dARB)                                               \
+    X(PFNGLVERTEXATTRIB2DVARBPROC, VertexAttrib2dvARB)                                             \
+    X(PFNGLVERTEXATTRIB2FARBPROC, VertexAttrib2fARB)                                               \
+    X(PFNGLVERTEXATTRIB2FVARBPROC, VertexAttrib2fvARB)                                             \
+    X(PFNGLVERTEXATTRIB2SARBPROC, VertexAttrib2sARB)                                               \
+    X(PFNGLVERTEXATTRIB2SVARBPROC, VertexAttrib2svARB)                                             \
+    X(PFNGLVERTEXATTRIB3DARBPROC, VertexAttrib3dARB)                                               \
+    X(PFNGLVERTEXATTRIB3DVARBPROC, VertexAttrib3dvARB)                                             \
+    X(PFNGLVERTEXATTRIB3FARBPROC, VertexAttrib3fARB)                                               \
+    X(PFNGLVERTEXATTRIB3FVARBPROC, VertexAttrib3fvARB)                                             \
+    X(PFNGLVERTEXATTRIB3SARBPROC, VertexAttrib3sARB)                                               \
+    X(PFNGLVERTEXATTRIB3SVARBPROC, VertexAttrib3svARB)                                             \
+    X(PFNGLVERTEXATTRIB4NBVARBPROC, VertexAttrib4NbvARB)                                           \
+    X(PFNGLVERTEXATTRIB4NIVARBPROC, VertexAttrib4NivARB)                                           \
+    X(PFNGLVERTEXATTRIB4NSVARBPROC, VertexAttrib4NsvARB)                                           \
+    X(PFNGLVERTEXATTRIB4NUBARBPROC, VertexAttrib4NubARB)                                           \
+    X(PFNGLVERTEXATTRIB4NUBVARBPROC, VertexAttrib4NubvARB)                                         \
+    X(PFNGLVERTEXATTRIB4NUIVARBPROC, VertexAttrib4NuivARB)                                         \
+    X(PFNGLVERTEXATTRIB4NUSVARBPROC, VertexAttrib4NusvARB)                                         \
+    X(PFNGLVERTEXATTRIB4BVARBPROC, VertexAttrib4bvARB)                                             \
+    X(PFNGLVERTEXATTRIB4DARBPROC, VertexAttrib4dARB)                                               \
+    X(PFNGLVERTEXATTRIB4DVARBPROC, VertexAttrib4dvARB)                                             \
+    X(PFNGLVERTEXATTRIB4FARBPROC, VertexAttrib4fARB)                                               \
+    X(PFNGLVERTEXATTRIB4FVARBPROC, VertexAttrib4fvARB)                                             \
+    X(PFNGLVERTEXATTRIB4IVARBPROC, VertexAttrib4ivARB)                                             \
+    X(PFNGLVERTEXATTRIB4SARBPROC, VertexAttrib4sARB)                                               \
+    X(PFNGLVERTEXATTRIB4SVARBPROC, VertexAttrib4svARB)                                             \
+    X(PFNGLVERTEXATTRIB4UBVARBPROC, VertexAttrib4ubvARB)                                           \
+    X(PFNGLVERTEXATTRIB4UIVARBPROC, VertexAttrib4uivARB)                                           \
+    X(PFNGLVERTEXATTRIB4USVARBPROC, VertexAttrib4usvARB)                                           \
+    X(PFNGLVERTEXATTRIBPOINTERARBPROC, VertexAttribPointerARB)                                     \
+    X(PFNGLENABLEVERTEXATTRIBARRAYARBPROC, EnableVertexAttribArrayARB)                             \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYARBPROC, DisableVertexAttribArrayARB)                           \
+    X(PFNGLBINDATTRIBLOCATIONARBPROC, BindAttribLocationARB)                                       \
+    X(PFNGLGETACTIVEATTRIBARBPROC, GetActiveAttribARB)                                             \
+    X(PFNGLGETATTRIBLOCATIONARBPROC, GetAttribLocationARB)                                         \
+    X(PFNGLGETVERTEXATTRIBDVARBPROC, GetVertexAttribdvARB)                                         \
+    X(PFNGLGETVERTEXATTRIBFVARBPROC, GetVertexAttribfvARB)                                         \
+    X(PFNGLGETVERTEXATTRIBIVARBPROC, GetVertexAttribivARB)                                         \
+    X(PFNGLGETVERTEXATTRIBPOINTERVARBPROC, GetVertexAttribPointervARB)
+
+struct GlFunctions {
+#define GL_EXT_FIELD(type, name) type name;
+    GL_EXT_ENTRY_POINTS(GL_EXT_FIELD)
+#undef GL_EXT_FIELD
+};
+extern GlFunctions gl_ext;
+
+// The program slots: 0 is the fixed-function pipeline.
+enum ShaderSlot {
+    SHADER_FIXED = 0,
+    SHADER_LIT = 1,
+    SHADER_ENV = 2,
+    SHADER_NORM_LIT = 3,
+    SHADER_NORM_ENV = 4,
+    SHADER_NORM_SPEC_LIT = 5,
+    SHADER_TERRAIN_NORMALS = 6,
+    SHADER_TERRAIN = 7,
+    SHADER_SLOT_COUNT = 8
+};
+// Real program binds since the renderer last zeroed it (once per frame).
+extern int32_t shader_switch_count;
+// The slot bound last.
+extern uint32_t current_shader_slot;
+
+// Fills gl_capabilities and gl_ext; call once right after the context exists.
+void gl_detect_capabilities(void);
+// 1 when the name is a whole token of the extension list (pure; the detector's own test).
+int extension_in_list(const char* list, const char* name);
+// Builds the seven programs; 1 when all were built, 0 otherwise (every program deleted).
+int gl_init_shaders(void);
+// Binds a slot's program; a slot above 7 or the current one does nothing.
+void gl_use_program(uint32_t slot);
+// Orients the reflection map of the env programs (3x3, row-major), then binds slot 0.
+void gl_set_envmat(const float matrix[9]);
+// Skinning uniforms of the bound program: n bones (n <= 10; 0 = unskinned), centres,
+// translations (3 floats each) and rotations (9 floats each, column by column).
+void gl_set_bone_uniforms(int32_t count, const float* centres, const float* translations,
+                          const float* rotations);
