@@ -16,11 +16,13 @@ void detect_mmx(void) {
 #endif
 }
 
-// floor of a texel coordinate; far values only need to stay far.
+// floor of a texel coordinate (without a library call: composing takes thousands a texture);
+// far values only need to stay far.
 static int32_t floor_int(float value) {
-    float f = floorf(value);
-    if (!(f > -1073741824.0f)) return -1073741824;
-    return f < 1073741824.0f ? (int32_t)f : 1073741824;
+    if (!(value > -1073741824.0f)) return -1073741824;
+    if (!(value < 1073741824.0f)) return 1073741824;
+    int32_t t = (int32_t)value;
+    return (float)t > value ? t - 1 : t;
 }
 
 // trunc of a 16.16 coordinate, kept within the range the spans step through.
