@@ -122,6 +122,8 @@ void open_home_folder(void);
 int check_game_data(void);
 // The digest (40 hex digits) of the first MiB of the accepted "zzzz.saf"; set by the build.
 extern const char game_data_digest_hex[];
+// RIPEMD-160 of the first MiB (or all) of a regular file, as the game-data check takes it.
+int digest_file_head(const char* path, uint8_t digest[20]);
 // Called at each track load; there is no working-set control on Linux, so it only logs.
 void tune_working_set(void);
 // At exit ("Freeing file list"): frees the roots and the index.
@@ -512,3 +514,326 @@ void gl_set_envmat(const float matrix[9]);
 // translations (3 floats each) and rotations (9 floats each, column by column).
 void gl_set_bone_uniforms(int32_t count, const float* centres, const float* translations,
                           const float* rotations);
+// ---- Models ---------------------------------------------------------------------------------
+// One part of a model (one material); a model is the chain of its parts, the first part being
+// the handle. Each part is one allocation: the record, then its arrays, then the name. Skinned
+// parts hold a working copy (drawn) and a rest copy (from the file) of positions, normals and
+// tangents, one after the other.
+struct Model {
+    const char* name;
+    Model* next_part;
+    int32_t generation;    // first part: model_generation when last loaded or looked up
+    int32_t reflective;    // shininess exactly -1; on the first part the OR over all parts
+    uint32_t display_list; // 0 when drawn from its arrays
+    int32_t vertex_count;
+    int32_t triangle_count;
+    int32_t bone_count;
+    float color[4];
+    float shininess; // -1 reflective, -2 special lighting
+    float* positions;
+    float* normals;
+    float* tangents;
+    float* uvs;            // v stored as 1 - v of the file
+    float* bone_weights;   // 4 per vertex, NULL when unskinned
+    int32_t* bone_indices; // 4 per vertex, NULL when unskinned
+    int32_t* triangles;
+    float lod_distance; // LOD models: the distance from which it replaces the one before
+    Model* next_lod;    // first part: the next LOD model, ascending distance
+};
+
+// Raised by the race restart before each new track; models not used again are purged after.
+extern int32_t model_generation;
+// Vertices and triangles drawn since the renderer last zeroed them (start of each scene).
+extern int32_t model_vertices_drawn;
+extern int32_t model_triangles_drawn;
+// The eye of the scene being drawn; the renderer sets it before drawing statues and bikes.
+extern float camera_position[3];
+// Model settings of the shell: "--lod-bias", "--lod-scale", "--novertexarrays" and the
+// "reflections" configuration key.
+extern float lod_bias;
+extern float lod_scale;
+extern int32_t no_vertex_arrays;
+extern int32_t reflections;
+// 1 while the shader programs draw (the shell sets it after gl_init_shaders): they skin and
+// reflect on the GPU, so every model part is a display list.
+extern int32_t shaders_in_use;
+
+// The cached model of that name (plain path or "@" name, with its "_lod" siblings), loaded on a
+// miss; NULL when it can't be read. Display lists are made only while a window is open.
+Model* model_load(const char* name);
+// Reads a model file into a new model, bypassing the cache; NULL on failure.
+Model* model_read_file(const char* name);
+// Reads one part of an "HM" file; NULL when it does not convert (the end of the part list).
+Model* model_read_part(FileStream* stream, const char* name, int32_t bone_count);
+// After a track load: frees the models of older generations; with all set, every model (exit).
+void model_purge(int all);
+// Frees a model with its LOD models, parts and display lists.
+void model_free(Model* model);
+// Frees part and every part after it, with their display lists.
+void model_free_parts(Model* part);
+const char* model_name(const Model* model);
+// 1 when reflections are on and the model has a reflective part.
+int model_is_reflective(const Model* model);
+// Draws the parts before the first reflective one. The caller has set the model's transform,
+// textures and shader; rotation is row-major (world = rotation * point + position); per bone a
+// centre (3), translation (3) and a column-major rotation (9); at most 10 bones.
+void model_draw_skinned(Model* model, const float eye[3], const float position[3],
+                        const float rotation[9], const float* bone_centres,
+                        const float* bone_translations, const float* bone_rotations,
+                        int32_t bone_count);
+// Draws the reflective parts (after the environment map is bound).
+void model_draw_reflective_skinned(Model* model, const float eye[3], const float position[3],
+                                   const float rotation[9], const float* bone_centres,
+                                   const float* bone_translations, const float* bone_rotations,
+                                   int32_t bone_count);
+// The two above for unskinned models.
+void model_draw(Model* model, const float eye[3], const float position[3], const float rotation[9]);
+void model_draw_reflective(Model* model, const float eye[3], const float position[3],
+                           const float rotation[9]);
+// The track editor's view: each triangle of one part as a line loop.
+void model_draw_wireframe(const Model* part);
+// Writes the model as POV-Ray "mesh2" text (the editor's scene export); 1 when written.
+int model_write_pov(const Model* model, FileStream* stream);
+// Per-vertex unit tangents from positions and texture coordinates (at load).
+void model_compute_tangents(Model* part);
+// 1 when the triangle has no area (dropped at load).
+int model_triangle_is_degenerate(const Model* part, int32_t triangle);
+// CPU skinning of one part's working arrays (only when shaders are off).
+void model_skin_part(Model* part, const float* bone_centres, const float* bone_translations,
+                     const float* bone_rotations, int32_t bone_count);
+// The two ways to issue a part's triangles.
+void model_draw_part_arrays(const Model* part);
+void model_draw_part_immediate(const Model* part);
+
+// A new part with room for the given counts, zero-filled: for tools and tests that build models
+// in memory. Every part of a model must carry the same bone count. NULL for impossible counts.
+Model* model_alloc_part(const char* name, int32_t vertex_count, int32_t triangle_count,
+                        int32_t bone_count);
+// Writes a model in the "HM" text form ("HM1", or "HM2" with its bone count when skinned), the
+// rest pose of skinned parts; reading it back gives the same model. 1 when written.
+int model_write_hm(const Model* model, FileStream* stream);
+
+// ---- Fonts and text -------------------------------------------------------------------------
+// A bitmap font: a picture whose marker pixels cut it into glyph cells. Text is drawn 1 unit
+// high per line, glyph by glyph from the current origin; callers scale and move the model-view
+// matrix to size and place it.
+struct Font {
+    TextureId texture; // the uploaded picture; only the main font has one
+    uint8_t* pixels;   // RGBA mip chain, kept by the numbers fonts only
+    int32_t width;
+    int32_t height;
+    float rects[256][4]; // s0, t0, s1, t1; all 0 for characters not in the font
+    float advances[256]; // in glyph heights; 2/3 for characters not in the font
+};
+extern Font font_main;
+extern Font font_numbers;
+extern Font font_numbers_condensed;
+
+// Text flags: bits 0-3 a palette entry, and:
+enum {
+    TEXT_BOLD = 8,            // with the caller's colour: each channel + 0.25
+    TEXT_CALLER_COLOUR = 16,  // normal text
+    TEXT_SHADOW = 32,         // shadow pass: background escapes pick the colour
+    TEXT_ESCAPES_HIDDEN = 64, // escape sequences skipped, not interpreted
+};
+
+// Once the GL context exists: "@font.png" (uploaded), "@numbers.png" and
+// "@numbers-condensed.png" (kept as pixels for number plates).
+void load_fonts(void);
+// At shutdown: deletes the main font's texture and frees the kept pixels.
+void free_fonts(void);
+// Reads and lays out one font picture for the characters of charset, in order; 0 (with the
+// font left empty and a console message) when the picture can't be read.
+int load_font(Font* font, const char* name, const char* charset);
+// Width of the last line of text in glyph heights (escape sequences have none).
+float measure_text_width(const char* text);
+// Draws text at the current origin in the caller's colour or the palette, as flags say.
+void draw_text_flags(float r, float g, float b, float a, const char* text, int32_t flags);
+// Draws count textured, coloured quads (4 corners each) with 6 indices a quad.
+void draw_quad_batch(int32_t count, const float* positions, const float* texcoords,
+                     const uint32_t* indices, const float* colours);
+void draw_text_colour(float r, float g, float b, float a, const char* text);
+void draw_text_white(const char* text);
+// The text over a black drop shadow of half the alpha.
+void draw_text_shadow(float r, float g, float b, float a, const char* text);
+void draw_text_grey_shadow(const char* text);
+void draw_text_centred(float r, float g, float b, float a, float x0, float x1, const char* text);
+void draw_text_centred_shadow(float r, float g, float b, float a, float x0, float x1,
+                              const char* text);
+// The text with a shadow, ending at x.
+void draw_text_right_shadow(float r, float g, float b, float a, float x, const char* text);
+// Paints text with the numbers font, centred, into an RGBA picture (number plates); switches to
+// the condensed font when the text is too wide.
+void blit_number_text(uint8_t* pixels, int32_t width, int32_t height, float r, float g, float b,
+                      float a, const char* text);
+// A bike's number-plate texture: the rider number in the foreground colour on a transparent
+// plate of the background colour, with a one-pixel transparent border on every level.
+TextureId make_number_texture(const char* text, int32_t width, int32_t height,
+                              const uint8_t background[3], const uint8_t foreground[3]);
+
+// ---- Widget kit -----------------------------------------------------------------------------
+// Immediate-mode widgets: each frame a page draws its widgets and each records the screen
+// rectangle it covered, which the next key and mouse events are tested against.
+
+// Pixels, y downward; all -1 is hidden (never holds the mouse).
+struct UiRect {
+    int32_t x0, y0, x1, y1;
+};
+struct UiButton {
+    const char* label;
+    UiRect rect;
+};
+struct UiChoice {
+    const char* label;
+    const char** entries;
+    int32_t count;
+    int32_t selected;
+    UiRect rect;
+};
+struct UiNumber {
+    const char* label;
+    double value, step, min, max;
+    UiRect rect;
+    int32_t bar_start; // pixels, filled when drawn
+    int32_t bar_end;
+};
+struct UiTextField {
+    const char* label;
+    int32_t max_length;
+    char* text; // max_length + 1 bytes, zero beyond the text
+    int32_t caret;
+    int32_t insert; // 1 insert, anything else overwrite
+    UiRect rect;
+};
+
+// The event codes the shell looks up by name at start-up (kobl_lookup_key).
+struct MenuKeyCodes {
+    uint32_t up, down, left, right, enter, keypad_enter, esc, pause, cursor_left, cursor_right,
+        page_up, page_down, close;
+};
+// What the main loop keeps for the kit: the menu key codes, the mouse in client pixels (y
+// downward), the left button held (drag) and the size of the frame being drawn.
+extern MenuKeyCodes menu_key_codes;
+extern int32_t mouse_x;
+extern int32_t mouse_y;
+extern int32_t mouse_button_held;
+extern int32_t screen_width;
+extern int32_t screen_height;
+// The pseudo key the main loop sends while the mouse moves with its button held.
+enum { UI_DRAG_KEY = 16 };
+// The typed-ahead text of the choice that got the last printable keys.
+extern char type_ahead_text[256];
+extern UiChoice* type_ahead_owner;
+
+// Pushes the 2-D frame of a menu page of the given height in units, a 4:3 area centred on the
+// screen, and returns the pen origin (units from the top left) and pixels per unit.
+void ui_begin_page(float height, float x, float y, float origin[2], float scale[2]);
+// Pushes a 2-D frame over the whole screen; the first text line sits at the top left.
+void ui_begin_fullscreen(float height);
+// Moves the pen and the tracked origin.
+void ui_translate(float origin[2], float dx, float dy);
+// Pops the frame of ui_begin_page or ui_begin_fullscreen.
+void ui_end(void);
+// Hides the rectangle of a widget the page does not draw.
+void ui_clear_rect(UiRect* rect);
+void ui_fill_rect(float r, float g, float b, float a, float x0, float y0, float x1, float y1);
+// A framed box at least width wide with the text placed by alignment (0 left, 1 right).
+void ui_draw_label(const char* text, const float text_colour[4], const float box_colour[4],
+                   float width, float alignment);
+void ui_draw_button(UiButton* button, int selected, const float origin[2], const float scale[2],
+                    float width, float alignment);
+void ui_draw_button_colours(UiButton* button, const float origin[2], const float scale[2],
+                            float width, float alignment, const float text_colour[4],
+                            const float box_colour[4]);
+// A row of a list; flags bit 0: disabled.
+void ui_draw_list_row(UiButton* button, int selected, const float origin[2], const float scale[2],
+                      float width, float alignment, int32_t flags);
+// split: the label's share of the width.
+void ui_draw_choice(UiChoice* choice, int selected, const float origin[2], const float scale[2],
+                    float width, float alignment, float split);
+void ui_draw_number(UiNumber* number, int selected, const float origin[2], const float scale[2],
+                    float width, float alignment, float split);
+void ui_draw_text_field(UiTextField* field, int selected, const float origin[2],
+                        const float scale[2], float width, float alignment, float split);
+// The caret box under the character at position (nothing past the text).
+void ui_draw_caret(const UiTextField* field, float r, float g, float b, int32_t position);
+int ui_mouse_in_rect(const UiRect* rect);
+// Index of the first rectangle of the NULL-ended list that holds the mouse, or -1.
+int32_t ui_hovered_index(const UiRect* const* rects);
+int ui_button_pressed(const UiButton* button, uint32_t key);
+void ui_choice_key(UiChoice* choice, uint32_t key);
+void ui_number_key(UiNumber* number, uint32_t key);
+void ui_text_field_key(UiTextField* field, uint32_t key);
+// Setters for the config reader, the setup files and the console.
+int ui_choice_set_by_name(UiChoice* choice, const char* text);
+int ui_number_set_from_text(UiNumber* number, const char* text);
+void ui_text_field_set(UiTextField* field, const char* text);
+
+// ---- Projection -----------------------------------------------------------------------------
+// The track's lighting record: the track loader fills it from the "lighting" file (defaults
+// until then); the projection, the models and the terrain read it.
+struct Lighting {
+    float sun_vector[3]; // unit vector toward the sun
+    float sun_color[3];
+    float ambient[3];
+    float global_ambient[3];
+    float near_plane;
+    float far_plane;
+    int32_t dynamic_lighting;
+};
+extern Lighting lighting;
+// Half extents of the view at distance 1, from the last set_projection; 2-D frames draw at
+// z = -1 within them.
+extern float view_half_width;
+extern float view_half_height;
+// The half extents set_projection would give a frame of that size.
+void projection_extents(float width, float height, float fov_degrees, float* half_width,
+                        float* half_height);
+// Viewport, perspective and identity model-view for a frame; every view starts with it.
+void set_projection(float width, float height, float fov_degrees);
+
+// ---- Title and progress screen ----------------------------------------------------------------
+struct KoblWindow;
+struct ControlBinding;
+// An entry of the shell's control map; the table ends with an entry whose binding is NULL.
+struct ControlMapEntry {
+    ControlBinding* binding;
+    int32_t control;
+    float scale;
+    float value;
+};
+// Set by the shell: its window (NULL until it exists; no GL work is done without it), the title
+// picture, its control map and the options menu's "Field Of View" number (110 when NULL).
+extern KoblWindow* main_window;
+extern TextureId title_texture;
+extern ControlMapEntry* progress_control_map;
+extern const UiNumber* progress_fov_number;
+
+struct ProgressState {
+    char message[80];         // the step now running
+    char slowest_message[80]; // the slowest step since the last progress_restart
+    double slowest_duration;  // seconds
+    double last_frame_time;   // seconds
+    int32_t spinner_phase;    // 0..3
+    double last_spinner_time; // 0 until the first spinner frame
+};
+extern ProgressState progress_state;
+// Set when a progress frame threw away the window's close request; the main loop takes it as
+// that request and clears it.
+extern int32_t progress_close_requested;
+
+// The whole texture over the rectangle at z = 0, opaque.
+void draw_textured_quad(TextureId texture, float x0, float y0, float x1, float y1);
+// The title picture, the message (when not empty) and the build tag into the current frame.
+void draw_title_screen(const char* message);
+// One frame of long work: swallows pending input, draws the title screen with the message and
+// remembers the slowest step.
+void show_progress(const char* message);
+// A new step: its frame, the message in the log, the spinner back to no dots.
+void begin_progress_step(const char* message);
+// A frame with 0 to 3 dots after the message, at most one every 0.125 s.
+void show_progress_spinner(const char* message);
+// A frame with the message and "...done".
+void show_progress_done(const char* message);
+// At the start of a race restart: forgets the slowest step and starts timing afresh.
+void progress_restart(void);

@@ -36,41 +36,39 @@ char* info_append_side_file(char* info, const char* name) {
 }
 
 // Where each level sits: level 0 at the top left; a level goes under the previous one while that
-// stays inside the picture, else to its right.
+// stays inside the picture, else to its right. Copies each level into out when it is given;
+// 0 when a level's place lies outside the picture (a picture narrower than its layout).
+static int walk_custom_levels(const MipChainImage* picture, int32_t width, int32_t height,
+                              int32_t level0_height, size_t bpp, MipChainImage* out) {
+    size_t stride = (size_t)width * bpp;
+    int32_t x = 0, y = 0, cw = width, ch = level0_height;
+    for (;;) {
+        if (x + cw > width || y + ch > height) return 0;
+        if (out) {
+            for (int32_t row = 0; row < ch; row++)
+                memcpy(out + (size_t)row * cw * bpp, picture + (size_t)(y + row) * stride + x * bpp,
+                       (size_t)cw * bpp);
+            out += (size_t)cw * ch * bpp;
+        }
+        if (cw == 1 && ch == 1) return 1;
+        if (y + ch < height)
+            y += ch;
+        else
+            x += cw;
+        cw = cw > 1 ? cw / 2 : 1;
+        ch = ch > 1 ? ch / 2 : 1;
+    }
+}
+
 MipChainImage* arrange_custom_mips(const MipChainImage* picture, int32_t width, int32_t height,
                                    int32_t bytes_per_pixel, int32_t* level0_height) {
     if ((2 * (int64_t)height) % 3 != 0) return NULL;
     int32_t h0 = (int32_t)(2 * (int64_t)height / 3);
-    if (h0 < 1) return NULL;
-    // A picture narrower than its layout would be read past its right edge: refuse it first.
-    int32_t x = 0, y = 0, cw = width, ch = h0;
-    for (;;) {
-        if (x + cw > width || y + ch > height) return NULL;
-        if (cw == 1 && ch == 1) break;
-        if (y + ch < height)
-            y += ch;
-        else
-            x += cw;
-        cw = cw > 1 ? cw / 2 : 1;
-        ch = ch > 1 ? ch / 2 : 1;
-    }
-    size_t bpp = (size_t)bytes_per_pixel, stride = (size_t)width * bpp;
+    size_t bpp = (size_t)bytes_per_pixel;
+    // Checked before anything is copied, so a refused layout is never read past its edge.
+    if (h0 < 1 || !walk_custom_levels(picture, width, height, h0, bpp, NULL)) return NULL;
     MipChainImage* chain = mip_chain_alloc(width, h0, bytes_per_pixel);
-    MipChainImage* out = chain;
-    x = 0, y = 0, cw = width, ch = h0;
-    for (;;) {
-        for (int32_t row = 0; row < ch; row++)
-            memcpy(out + (size_t)row * cw * bpp, picture + (size_t)(y + row) * stride + x * bpp,
-                   (size_t)cw * bpp);
-        if (cw == 1 && ch == 1) break;
-        out += (size_t)cw * ch * bpp;
-        if (y + ch < height)
-            y += ch;
-        else
-            x += cw;
-        cw = cw > 1 ? cw / 2 : 1;
-        ch = ch > 1 ? ch / 2 : 1;
-    }
+    walk_custom_levels(picture, width, height, h0, bpp, chain);
     *level0_height = h0;
     return chain;
 }

@@ -42,10 +42,96 @@ void kobl_message_box(const char* caption, const char* format, ...)
 void set_last_error(const char* text);
 
 // ---- Window, OpenGL context and frames ------------------------------------------------------
+// The one program window with its OpenGL context; the game only passes it back.
+struct KoblWindow;
+// A frame in progress: pixels (always NULL for an OpenGL window), the client size in pixels,
+// pitch 0 and one reserved word.
+struct KoblFrame {
+    void* pixels;
+    int32_t width;
+    int32_t height;
+    int32_t pitch;
+    int32_t reserved;
+};
+// One entry of the display-mode list; the list ends with an all-zero entry.
+struct KoblDisplayMode {
+    int32_t width;
+    int32_t height;
+    int32_t bits_per_pixel;
+};
+// Open flags: the low byte is the colour bits.
+enum {
+    KOBL_WINDOW_COLOUR_BITS = 0xFF,
+    KOBL_WINDOW_NO_GL = 0x100,
+    KOBL_WINDOW_FULLSCREEN = 0x200,
+};
+
+// Opens the window with its OpenGL context made current on the calling thread; NULL on failure.
+KoblWindow* kobl_open_gl_window(const char* title, int32_t width, int32_t height, uint32_t flags,
+                                int32_t alpha_bits, int32_t depth_bits, int32_t stencil_bits,
+                                int32_t accumulation_bits);
+// Opens the window without a context (0 x 0 asks for the desktop size); NULL on failure.
+KoblWindow* kobl_open_window(const char* title, int32_t width, int32_t height, uint32_t flags);
+// Deletes the context and closes the window; at shutdown and on fatal paths, after the audio.
+void kobl_close_gl_window(KoblWindow* window);
+// Closes the window and frees the record; NULL is ignored.
+void kobl_close_window(KoblWindow* window);
+// Starts a frame: the frame with the frame lock held, or NULL (covered, hidden, being switched)
+// and nothing may be drawn.
+KoblFrame* kobl_begin_frame(KoblWindow* window);
+// Ends a frame begun with a frame: swaps the buffers and releases the frame lock; 0 without GL.
+int kobl_end_frame(KoblWindow* window);
+// The display modes (desktop mode first), built once per run; NULL when they cannot be read yet.
+const KoblDisplayMode* kobl_list_display_modes(void);
+// Asks for fullscreen at width x height (flags 0x200) or a window of that size (0 x 0: the
+// desktop's); takes effect when the window's events are next handled. Always 1.
+int kobl_request_video_mode(KoblWindow* window, int32_t width, int32_t height, uint32_t flags);
+// The address of an OpenGL entry point of the current context's driver, or NULL; for the GL
+// capability detection.
+void* kobl_gl_proc_address(const char* name);
 
 // ---- Events, key names and aliases ----------------------------------------------------------
+// 0x00-0xFF typed characters (presses only), 0x1000 + scan code (0x100 the extended bit) keys,
+// 0x2000-0x2002 mouse buttons, 0xDEAD the close button, device id + button for device buttons.
+typedef uint32_t KoblEventCode;
+enum {
+    KOBL_EVENT_KEY = 0x1000,
+    KOBL_EVENT_MOUSE_LEFT = 0x2000,
+    KOBL_EVENT_MOUSE_MIDDLE = 0x2001,
+    KOBL_EVENT_MOUSE_RIGHT = 0x2002,
+    KOBL_EVENT_CLOSE = 0xDEAD,
+};
+
+// The oldest event stamped not later than (seconds, microseconds): 1, else 0; for the tick loop.
+int kobl_next_event_until(KoblWindow* window, KoblEventCode* code, int* pressed, int32_t seconds,
+                          int32_t microseconds);
+// The oldest event with its time stamp: 1, else 0.
+int kobl_next_timed_event(KoblWindow* window, KoblEventCode* code, int* pressed, int32_t* seconds,
+                          int32_t* microseconds);
+// The oldest event: 1, else 0; also to throw pending input away.
+int kobl_next_event(KoblWindow* window, KoblEventCode* code, int* pressed);
+// The code of a key or button name (after aliases): 1, else 0 with *code untouched. Naming a
+// device button switches that device to button events.
+int kobl_lookup_key(KoblWindow* window, KoblEventCode* code, const char* name);
+// The display name of a code (kept for the run), or NULL (typed characters have none).
+const char* kobl_key_name(KoblWindow* window, KoblEventCode code);
+// Makes name stand for value in key, button and axis names; 0 when name already has one.
+int kobl_alias(const char* name, const char* value);
+// The library's one stored copy of a text, kept for the run; NULL when out of memory.
+const char* kobl_intern_string(const char* text);
 
 // ---- Input devices and axes -----------------------------------------------------------------
+// An open input axis; opaque.
+struct KoblAxis;
+// Opens an axis by name (after aliases): "Device.axis[i]", "Device axis i", "cursor-x",
+// "cursor-y"; NULL when there is no such axis.
+KoblAxis* kobl_open_axis(KoblWindow* window, const char* name);
+// The axis now: -0x7FFF..0x7FFF for absolute axes, client pixels for the cursor.
+int32_t kobl_read_axis(KoblAxis* axis);
+// Releases the handle; the device closes with its last handle.
+void kobl_close_axis(KoblAxis* axis);
+// NULL-terminated names of every absolute axis ("Device axis i"), for the control menus.
+const char* const* kobl_axis_names(KoblWindow* window);
 
 // ---- Audio drivers and mixer ----------------------------------------------------------------
 // Sound goes out through one current driver: DirectSound-style buffers, the waveOut-style mixer

@@ -1,6 +1,7 @@
 // Private to platform/: calls shared by the files of the KOBL library, never by the game.
 #pragma once
 
+#include <SDL.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -23,6 +24,201 @@ void options_reset(void);
 int platform_display_open(void);
 // The window code reports here when its window opens (1) and closes (0).
 void platform_set_display_open(int open);
+
+// ---- Window, OpenGL context and frames --------------------------------------------------------
+struct KoblDevice;
+
+// The pixel format asked of SDL: per-channel sizes derived from the colour bits.
+struct GlPixelFormat {
+    int32_t red_bits, green_bits, blue_bits, alpha_bits;
+    int32_t depth_bits, stencil_bits;
+    int32_t accum_red_bits, accum_green_bits, accum_blue_bits, accum_alpha_bits;
+};
+
+struct KoblGlRecord {
+    GlPixelFormat format;
+    SDL_GLContext context;
+};
+
+enum { EVENT_QUEUE_SIZE = 256 };
+// The timed ring of one window: stored codes carry bit 31 for a release.
+struct KoblEventQueue {
+    int32_t head;
+    int32_t count;
+    uint32_t codes[EVENT_QUEUE_SIZE];
+    int32_t seconds[EVENT_QUEUE_SIZE];
+    int32_t microseconds[EVENT_QUEUE_SIZE];
+};
+
+enum {
+    WINDOW_FLAG_OPENGL = 2,
+    WINDOW_FLAG_THREADED = 4,
+    WINDOW_FLAG_FULLSCREEN = 8,
+};
+
+// Private window messages, carried as SDL user events (code = the message number).
+enum {
+    WINDOW_MESSAGE_WAKE = 0x8001,
+    WINDOW_MESSAGE_FULLSCREEN = 0x8006,
+    WINDOW_MESSAGE_WINDOWED = 0x8007,
+};
+
+struct KoblWindow {
+    SDL_Window* window_handle;
+    uint32_t window_id; // SDL's id of the window, matched against each event's window
+    KoblFrame frame;
+    int32_t client_width, client_height;
+    int32_t colour_bits;
+    int32_t fullscreen_width, fullscreen_height;
+    char* title;
+    SDL_threadID creator_thread_id;
+    SDL_threadID window_thread_id;
+    SDL_mutex* frame_mutex;
+    KoblDevice* device_list;
+    KoblArray* axis_name_builder;
+    const char** axis_names;
+    SDL_mutex* event_queue_mutex;
+    KoblEventQueue event_queue;
+    int32_t close_flag;
+    int32_t moving_flag;
+    uint8_t flags;
+    KoblGlRecord* gl;
+    int32_t video_held;    // 1 while this window holds SDL's video subsystem
+    int32_t joystick_held; // 1 while its devices hold SDL's joystick subsystem
+};
+
+// Mutexes: recursive, so the event pump may take the frame mutex inside a frame.
+SDL_mutex* mutex_create(void);
+void mutex_destroy(SDL_mutex* mutex);
+int mutex_lock(SDL_mutex* mutex);
+void mutex_unlock(SDL_mutex* mutex);
+
+// Back to the options not yet read, for tests that open a window in a forked child.
+void window_options_reset(void);
+// The zeroed record with its title copy, mutexes not yet made; NULL when out of memory.
+KoblWindow* window_alloc_record(const char* title, int32_t width, int32_t height, uint32_t flags);
+// Mutexes of a record made without an SDL window (the window itself makes its own); 1 or 0.
+int window_create_mutexes(KoblWindow* window);
+// The input devices, the axis-name list and the standard cursor aliases of a new window.
+void window_setup_devices(KoblWindow* window);
+int window_create(KoblWindow* window);
+void window_destroy(KoblWindow* window);
+int window_take_foreground(KoblWindow* window);
+void window_set_moving(KoblWindow* window, int32_t moving);
+int window_enter_fullscreen(KoblWindow* window, int32_t width, int32_t height);
+void window_leave_fullscreen(KoblWindow* window, int32_t width, int32_t height);
+// The SDL window (the audio layer needs no more of it).
+SDL_Window* window_get_hwnd(KoblWindow* window);
+// The SDL user-event type that carries the private window messages.
+uint32_t window_message_event_type(void);
+
+// Display modes.
+struct RawDisplayMode {
+    int32_t width, height, bits_per_pixel, refresh_hz;
+};
+void disable_display_scaling(void);
+int display_mode_is_duplicate(const KoblDisplayMode* list, int32_t count,
+                              const KoblDisplayMode* mode);
+// The list from a registry (desktop) mode, NULL when unreadable, and the enumerated modes.
+KoblDisplayMode* display_modes_build(const RawDisplayMode* registry, const RawDisplayMode* modes,
+                                     int32_t count);
+// The fullscreen size for a request: 1 asks for a mode of that size, 0 for the registry mode.
+int display_mode_choose(const KoblDisplayMode* list, int32_t width, int32_t height,
+                        int32_t desktop_width, int32_t desktop_height, int desktop_known,
+                        int32_t* chosen_width, int32_t* chosen_height);
+int get_desktop_size(int32_t* width, int32_t* height);
+int switch_display_mode(KoblWindow* window, int32_t width, int32_t height);
+
+// The SDL attributes for the colour bits of the open flags (32 asks for 24) and the extra bits.
+void gl_pixel_format_for(int32_t colour_bits, int32_t alpha_bits, int32_t depth_bits,
+                         int32_t stencil_bits, int32_t accumulation_bits, GlPixelFormat* format);
+
+// The window procedure: one SDL event, handled by the row its window message has.
+void window_proc(KoblWindow* window, const SDL_Event* event);
+
+// ---- Events, key names and aliases ------------------------------------------------------------
+void event_queue_push(KoblEventQueue* queue, uint32_t code, int pressed, int32_t seconds,
+                      int32_t microseconds);
+int event_queue_pop(KoblEventQueue* queue, uint32_t* code, int* pressed, int32_t* seconds,
+                    int32_t* microseconds);
+int event_queue_pop_until(KoblEventQueue* queue, uint32_t* code, int* pressed, int32_t seconds,
+                          int32_t microseconds);
+// 1 when stamp a is not later than stamp b.
+int time_not_later(int32_t a_seconds, int32_t a_microseconds, int32_t b_seconds,
+                   int32_t b_microseconds);
+void window_post_timed_event(KoblWindow* window, uint32_t code, int pressed, int32_t seconds,
+                             int32_t microseconds);
+void window_post_event(KoblWindow* window, uint32_t code, int pressed);
+// An SDL event time stamp (SDL_GetTicks, 32 bits) on the clock of kobl_get_time.
+void get_message_time(uint32_t timestamp, int32_t* seconds, int32_t* microseconds);
+void window_pump_messages(KoblWindow* window);
+
+// PC set-1 scan codes (0x100 the extended bit) of SDL's scancodes, and our own key names.
+int32_t scancode_from_sdl(SDL_Scancode scancode);      // -1 for keys without a scan code
+SDL_Scancode scancode_to_sdl(int32_t scan_code);       // SDL_SCANCODE_UNKNOWN when none
+const char* scancode_keyboard_name(int32_t scan_code); // NULL when the keyboard has no name
+int32_t scancode_table_size(void);
+int32_t scancode_table_entry(int32_t index, SDL_Scancode* scancode);
+
+int loose_name_compare(const char* a, const char* b);
+const char* resolve_alias(const char* name);
+
+// ---- Input devices and axes -------------------------------------------------------------------
+struct KoblDevice {
+    KoblDevice* next;
+    KoblWindow* window;
+    const char* name;
+    uint32_t device_id;
+    int32_t open_count;
+    int32_t events_flag;
+    int32_t button_count;
+    int32_t axis_count;
+    int (*activate_for_events)(KoblDevice* device);
+    int (*open)(KoblDevice* device);
+    void (*close)(KoblDevice* device);
+    int32_t (*read_axis)(KoblDevice* device, int32_t axis);
+    void (*poll)(KoblDevice* device);
+    void (*destroy)(KoblDevice* device);
+};
+
+struct KoblAxis {
+    KoblDevice* device;
+    int32_t axis_index;
+};
+
+KoblDevice** window_device_list(KoblWindow* window);
+void poll_event_devices(KoblDevice* list);
+void window_destroy_devices(KoblWindow* window);
+void window_add_device(KoblWindow* window, KoblDevice* device);
+void window_add_axis_name(KoblWindow* window, const char* name);
+uint32_t choose_device_id(KoblWindow* window, const char* name);
+KoblDevice* find_device_by_name(KoblWindow* window, const char* name);
+KoblDevice* find_device_by_id(KoblWindow* window, uint32_t device_id);
+void cursor_create_device(KoblWindow* window);
+void dinput_roll_call(KoblWindow* window);
+// An SDL joystick axis or button event for the window's devices; 1 when one of them took it.
+int dinput_take_event(KoblWindow* window, const SDL_Event* event);
+
+// An SDL joystick as an input device (what the option names call the "dinput" devices).
+enum { JOYSTICK_POLLED = 1, JOYSTICK_RELATIVE = 2, DEVICE_NAME_MAX = 63 };
+struct JoystickDevice {
+    KoblDevice device; // first, so a KoblDevice pointer is the joystick's
+    SDL_Joystick* joystick;
+    SDL_JoystickID instance_id;
+    int32_t* axis_values;
+    uint8_t* button_states;
+    int32_t adjustment_ms; // how far the device's stamps ran ahead of the clock
+    uint32_t flags;
+    int32_t acquired;
+    char name_text[DEVICE_NAME_MAX + 1];
+};
+// One reading of the device: an axis (offset 4 x axis) or a button (offset 4 x axes + button)
+// with its data and SDL time stamp; button changes are queued as events.
+void dinput_take_record(JoystickDevice* joystick, int32_t offset, int32_t data, uint32_t timestamp);
+// The device name made from an instance name: blanks and dots dropped, "#2", "#3", ... added
+// while the window has that name already, cut to DEVICE_NAME_MAX characters.
+void make_device_name(KoblWindow* window, const char* instance_name,
+                      char name[DEVICE_NAME_MAX + 1]);
 
 // ---- Audio drivers and mixer ----------------------------------------------------------------
 

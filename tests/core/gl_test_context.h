@@ -45,6 +45,15 @@ inline std::vector<uint8_t> read_texture_level(GLuint tid, int level, GLenum for
     return pixels;
 }
 
+// A parameter of the 2-D texture tid.
+inline GLint texture_parameter(GLuint tid, GLenum name) {
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, tid);
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return value;
+}
+
 // Draws a full-screen quad with the texture into a 16x16 framebuffer object and reads back the
 // centre pixel (RGBA). The caller sets up any program and state first.
 inline std::vector<uint8_t> draw_textured_quad(GLuint tid) {

@@ -14,14 +14,6 @@ static std::vector<uint8_t> pattern_chain(int32_t w, int32_t h, int32_t bpp) {
     return chain;
 }
 
-static GLint texture_parameter(GLuint tid, GLenum name) {
-    GLint value = 0;
-    glBindTexture(GL_TEXTURE_2D, tid);
-    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return value;
-}
-
 TEST_F(GlUpload, EveryLevelComesFromItsPlaceInTheChain) {
     struct Case {
         int32_t w, h, bpp;

@@ -1,0 +1,253 @@
+// Private to bike/: what the files of the bike subsystem share and no other subsystem may call.
+#pragma once
+
+#include <math.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "bike/bike.h"
+
+// ---- Physics tick ---------------------------------------------------------------------------
+// Every integration and softness conversion of the bike code uses the fixed physics tick.
+constexpr double bike_tick_length = 0.0078125; // 1/128 s
+
+// ---- Bike definitions -----------------------------------------------------------------------
+// The models share most values; what differs by group of models comes from one group table,
+// and what differs by model from one row per model.
+enum BikeGroup {
+    BIKE_GROUP_450F, // the "450" four-strokes
+    BIKE_GROUP_350,  // the three "350uxf" models, whatever their class
+    BIKE_GROUP_250,  // two-stroke 250s
+    BIKE_GROUP_250F, // 250 four-strokes
+    BIKE_GROUP_125,  // two-stroke 125s
+    BIKE_GROUP_50,   // the minis
+};
+
+// The model-specific asset names, all formed from the model's art set.
+struct BikeArtNames {
+    const char* frame_model;
+    const char* bike_texture;
+    const char* fork_upper_model;
+    const char* fork_lower_model;
+    const char* swingarm_model;
+    const char* side_plates_model;
+    const char* front_plate_model;
+};
+
+#define BIKE_ART_WITH_PICTURE(set, picture)                                                        \
+    {                                                                                              \
+        "@" set "_frame.hm", picture, "@" set "_fork_upper.hm", "@" set "_fork_lower.hm",          \
+            "@" set "_swingarm.hm", "@" set "_side_plates.hm", "@" set "_front_plate.hm"           \
+    }
+#define BIKE_ART(set) BIKE_ART_WITH_PICTURE(set, "@" set ".png")
+
+// One model of the list: its place, names, group, gearing and full-throttle peak.
+struct BikeModelRow {
+    int32_t list_number; // 1-based place in the model list
+    const char* model_name;
+    const char* class_name;
+    BikeGroup group;
+    BikeArtNames art;
+    float primary_ratio;
+    float front_sprocket;
+    float rear_sprocket;
+    float gear_ratios[BIKE_GEAR_SLOTS];
+    float peak_torque;   // largest full-throttle entry, lbf ft
+    int32_t peak_entry;  // its index
+    int32_t zero_entry;  // first entry after the peak at or below 0
+    float rev_limit_rpm; // 0: the group's
+};
+
+// The rows, by kind of engine; together they hold every list number once.
+extern const BikeModelRow bike_rows_four_stroke_open[];
+extern const int32_t bike_rows_four_stroke_open_count;
+extern const BikeModelRow bike_rows_four_stroke_250[];
+extern const int32_t bike_rows_four_stroke_250_count;
+extern const BikeModelRow bike_rows_two_stroke[];
+extern const int32_t bike_rows_two_stroke_count;
+
+// The engine-braking curve of a class (four-stroke, two-stroke or mini).
+void torque_curve_closed(const char* class_name, float curve[TORQUE_CURVE_ENTRIES]);
+// The full-throttle curve of a model: its class's form carried to the row's peak and zero.
+void torque_curve_open(const BikeModelRow* row, float curve[TORQUE_CURVE_ENTRIES]);
+
+// low + setting x (high - low) with setting clamped to 0..1 (the setup ranges).
+float bike_interpolate_range(const float range[2], float setting);
+
+// ---- Wheel mass -----------------------------------------------------------------------------
+// Sets a wheel body's mass: the hub sphere and 16 tube spheres around the ring (about x).
+void set_wheel_body_mass(dBodyID body, const WheelSpec* wheel);
+
+// ---- Collision shapes -----------------------------------------------------------------------
+// The cached shape of that file name, read on first use; NULL when it cannot be read (a failed
+// file is tried again next time).
+CollisionShape* shape_load(const char* name);
+
+// ---- Contact joints -------------------------------------------------------------------------
+// Contact modes, bit by bit. ODE 0.16's dContactApprox1 also sets the rolling-friction bit
+// (dContactApprox1_N), which none of our contacts asks for, so it is not used here.
+enum ContactMode {
+    CONTACT_MODE_SOFT = dContactSoftERP | dContactSoftCFM,                             // 0x18
+    CONTACT_MODE_FRICTION = dContactApprox1_1 | dContactApprox1_2 | CONTACT_MODE_SOFT, // 0x3018
+    CONTACT_MODE_FRICTION_FDIR1 = CONTACT_MODE_FRICTION | dContactFDir1,               // 0x301A
+};
+
+// A soft contact's stiffness kp (lbf/ft) and damping kd (lbf s/ft) as the joint's ERP and CFM
+// for one physics tick, in float.
+void contact_softness(float kp, float kd, float* erp, float* cfm);
+// A contact joint in contact_joint_group between first and second (either may be 0, the static
+// world), pushing first along normal. fdir1 may be NULL.
+dJointID contact_joint_add(dBodyID first, dBodyID second, int mode, const float point[3],
+                           const float normal[3], float depth, float mu, float kp, float kd,
+                           const float* fdir1);
+
+// ---- Geometry -------------------------------------------------------------------------------
+// Contact geometry is single precision in the world frame; values from the dynamics library are
+// rounded to float on the way in.
+struct Vec3 {
+    float x, y, z;
+};
+
+inline Vec3 v3(float x, float y, float z) {
+    return Vec3{x, y, z};
+}
+inline Vec3 v3_from(const float* a) {
+    return Vec3{a[0], a[1], a[2]};
+}
+inline Vec3 v3_from_dreal(const dReal* a) {
+    return Vec3{(float)a[0], (float)a[1], (float)a[2]};
+}
+inline void v3_store(float* out, Vec3 a) {
+    out[0] = a.x;
+    out[1] = a.y;
+    out[2] = a.z;
+}
+inline Vec3 v3_add(Vec3 a, Vec3 b) {
+    return Vec3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 v3_sub(Vec3 a, Vec3 b) {
+    return Vec3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 v3_scale(Vec3 a, float s) {
+    return Vec3{a.x * s, a.y * s, a.z * s};
+}
+inline float v3_dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 v3_cross(Vec3 a, Vec3 b) {
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float v3_length_squared(Vec3 a) {
+    return v3_dot(a, a);
+}
+inline float v3_length(Vec3 a) {
+    return sqrtf(v3_dot(a, a));
+}
+// a / |a|; a itself when it has no length.
+inline Vec3 v3_normalise(Vec3 a) {
+    float length = v3_length(a);
+    return length > 0 ? v3_scale(a, 1.0f / length) : a;
+}
+
+// The world velocity of body's material at a world point; zero without a body.
+Vec3 body_point_velocity(dBodyID body, Vec3 point);
+
+// ---- Terrain triangles ----------------------------------------------------------------------
+struct Heightfield;
+
+// Triangle `second` (0 or 1) of height cell (x, z), world coordinates, vertices in the order
+// whose (V1 - V0) x (V2 - V0) points up. Indices outside the grid read the border heights.
+void terrain_cell_triangle(const Heightfield* hf, int32_t x, int32_t z, int second,
+                           Vec3 triangle[3]);
+// The cells x0 <= x < x1, z0 <= z < z1 under a box of half side reach around centre.
+struct TerrainCellRange {
+    int32_t x0, x1, z0, z1;
+};
+void terrain_cell_range(const Heightfield* hf, Vec3 centre, float reach, TerrainCellRange* range);
+// The depth of one body against one triangle, with contact point and normal.
+typedef float (*TriangleDepthTest)(const void* body, const Vec3 triangle[3], Vec3* point,
+                                   Vec3* normal);
+// The deepest result of test over the cells' triangles (rows z from the low end, x within a
+// row, each cell's first triangle before its second; on equal depths the earlier stays), 0
+// when nothing reaches; point and normal are written only for a result above 0.
+float terrain_deepest_triangle(const Heightfield* hf, const TerrainCellRange* cells,
+                               TriangleDepthTest test, const void* body, Vec3* point, Vec3* normal);
+// The k-th index of count indices from first, visited from the middle outward (2, 3, 1, 4, 0).
+int32_t middle_out_index(int32_t first, int32_t count, int32_t k);
+// Normal correction of a chosen terrain contact: a contact never pulls a body into the ground.
+// A downward normal becomes horizontal, or straight up when nearly vertical; then unit length.
+Vec3 terrain_contact_normal(Vec3 normal);
+
+// ---- Wheel geometry -------------------------------------------------------------------------
+// The point of the circle (centre, axis, radius) nearest to point; a point on the axis takes a
+// fixed fall-back direction.
+Vec3 nearest_point_on_circle(Vec3 centre, Vec3 axis, float radius, Vec3 point);
+// |(point - base) . axis| / |axis|.
+float distance_along_axis(Vec3 base, Vec3 axis, Vec3 point);
+// 1 and *out = origin + t direction on the plane; 0 and the origin when direction . normal is 0.
+int intersect_ray_plane(Vec3* out, Vec3 origin, Vec3 direction, Vec3 plane_point,
+                        Vec3 plane_normal);
+// Penetration depth (<= 0: none) of a wheel torus into a triangle, with contact point and
+// normal; the edge and vertex case leaves the normal for the caller to make unit length.
+float wheel_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle, float ring_radius,
+                           float tube_radius, const Vec3 triangle[3]);
+// The same without the edge and vertex case (0 there, nothing written).
+float wheel_triangle_first_hit_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle,
+                                     float ring_radius, float tube_radius, const Vec3 triangle[3]);
+// The smallest distance from the ring to the triangle's edges and vertices, with the point and
+// normal of that nearest feature; triangle_normal is (V1 - V0) x (V2 - V0).
+float wheel_triangle_edge_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle,
+                                float ring_radius, float tube_radius, const Vec3 triangle[3],
+                                Vec3 triangle_normal);
+// The world axle of a wheel: its body-frame axle point in world coordinates minus the centre.
+Vec3 wheel_world_axle(const WheelContact* wheel, Vec3 centre);
+
+// ---- Wheel contacts -------------------------------------------------------------------------
+// Once per tick and wheel before the world step: 1 when the wheel touches the ground (contact
+// joint made, rolling resistance applied), else 0 with depth 0.
+int wheel_ground_contact(const Heightfield* hf, WheelContact* wheel, float friction_scale);
+// 1 and the deepest contact over every triangle under the wheel; 0 with the outputs untouched.
+int wheel_terrain_deepest_contact(const Heightfield* hf, const WheelContact* wheel, float point[3],
+                                  float normal[3], float* depth);
+// 1 and the first contact found from the middle of the wheel outward (the roost spray's cheap
+// test, without edges and vertices); 0 with the outputs untouched.
+int wheel_terrain_first_contact(const Heightfield* hf, const WheelContact* wheel, float point[3],
+                                float normal[3], float* depth);
+// The soft contact of a tyre pressed depth in: sigma = min(depth / tube, 1) and the stiffness
+// kp and damping kd that grow with its cube.
+void wheel_contact_stiffness(float depth, float tube_radius, float* sigma, float* kp, float* kd);
+// 1 and the contact's first friction direction (unit), or 0 when there is none.
+int wheel_friction_direction(Vec3 normal, Vec3 slip, Vec3 world_axle, Vec3* direction);
+// The friction coefficient of a tile at a squared sliding speed.
+float wheel_tile_friction(const Heightfield* hf, int32_t tile, float speed_squared);
+// The rolling-resistance drags (light touch, full depth) of a tile at a speed along the ground.
+void wheel_tile_rolling_resistance(const Heightfield* hf, int32_t tile, float speed, float drag[2]);
+
+// ---- Shape contacts -------------------------------------------------------------------------
+// Sphere-pair modes.
+enum { SPHERE_REPORT = -1, SPHERE_JOINT = 0, SPHERE_PENALTY = 1 };
+
+// Depth (<= 0: none) of a sphere against one triangle, with contact point and normal.
+float sphere_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, float radius,
+                            const Vec3 triangle[3]);
+// 1 and the deepest contact of a sphere with the terrain; 0 with the outputs untouched.
+int sphere_terrain_deepest_contact(const Heightfield* hf, const float centre[3], float radius,
+                                   float point[3], float normal[3], float* depth);
+// 1 when any sphere of the shape touches the terrain; one contact joint per touching sphere
+// when a body is given.
+int shape_collide_terrain(CollisionShape* shape, dBodyID body, const float position[3],
+                          const float rotation[9], const Heightfield* hf);
+// Writes each sphere's world centre (rotation row-major, body frame to world) into an instance.
+void shape_place(CollisionShape* shape, const float position[3], const float rotation[9]);
+// 1 when the spheres overlap: reports, makes a contact joint or applies penalty forces by mode;
+// fills record (may be NULL) with the contact.
+int sphere_collide_sphere(const ShapeSphere* a, dBodyID body_a, const ShapeSphere* b,
+                          dBodyID body_b, int mode, WheelContact* record);
+// 1 when any sphere of a overlaps any sphere of b; every overlapping pair acts by mode.
+int shape_collide_shape(CollisionShape* a, dBodyID body_a, const float position_a[3],
+                        const float rotation_a[9], CollisionShape* b, dBodyID body_b,
+                        const float position_b[3], const float rotation_b[9], int mode);
+// 1 when any sphere of the shape touches the wheel's tube; the deepest touch is copied into the
+// wheel's record when the wheel has no ground contact this tick.
+int shape_collide_wheel(CollisionShape* shape, dBodyID body, const float position[3],
+                        const float rotation[9], WheelContact* wheel, int mode);
