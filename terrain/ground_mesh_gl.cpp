@@ -2,8 +2,6 @@
 // vertex arrays), and the per-frame level-of-detail steps the shell calls.
 #include "terrain/terrain_internal.h"
 
-int32_t no_vertex_arrays = 0;
-
 static void bind_ground_textures(void*, const Heightfield* hf, TextureId colour, TextureId normal,
                                  TextureId spec, int32_t) {
     glBindTexture(GL_TEXTURE_2D, colour);
