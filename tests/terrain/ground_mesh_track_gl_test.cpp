@@ -1,0 +1,141 @@
+// The default track's ground, loaded from the generated data and drawn with its composed
+// textures on each render path into a framebuffer object, as the renderer will draw it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <vector>
+
+#include "ground_test_support.h"
+
+namespace {
+
+// Data names ("@rabbithill/...") resolve in the generated game folder.
+const int game_root =
+    (setenv("VT_HOME", getenv("VT_GAME_DIR") ? getenv("VT_GAME_DIR") : ".", 1), 0);
+
+const int32_t SIDE = 160;
+
+class GlGroundTrack : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        // Path 2 composes in the window's back buffer: it must hold a whole ground texture.
+        window = SDL_CreateWindow("ground", 0, 0, 256, 256, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_NE(SDL_GL_CreateContext(window), nullptr) << SDL_GetError();
+        gl_detect_capabilities();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    }
+    static SDL_Window* window;
+};
+SDL_Window* GlGroundTrack::window;
+
+// The ground seen from a rider's height over the start, looking along the track.
+std::vector<uint8_t> draw_frame(Heightfield* hf) {
+    GLuint colour = 0, depth = 0, fbo = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, SIDE, SIDE, 0, GL_RGB, GL_UNSIGNED_BYTE, NULL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl_ext.GenRenderbuffersEXT(1, &depth);
+    gl_ext.BindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
+    gl_ext.RenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, SIDE, SIDE);
+    gl_ext.GenFramebuffersEXT(1, &fbo);
+    gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+    gl_ext.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                   colour, 0);
+    gl_ext.FramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                      GL_RENDERBUFFER_EXT, depth);
+    glViewport(0, 0, SIDE, SIDE);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.5, 0.5, -0.5, 0.5, 0.5, 5000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(25.0f, 1.0f, 0.0f, 0.0f); // pitched down, looking toward -z
+    glTranslatef(-hf->view_position[0], -hf->view_position[1], -hf->view_position[2]);
+    terrain_draw(hf);
+    std::vector<uint8_t> pixels((size_t)SIDE * SIDE * 3);
+    glReadPixels(0, 0, SIDE, SIDE, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glDisable(GL_DEPTH_TEST);
+    gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    gl_ext.DeleteFramebuffersEXT(1, &fbo);
+    gl_ext.DeleteRenderbuffersEXT(1, &depth);
+    glDeleteTextures(1, &colour);
+    return pixels;
+}
+
+// The steps of a load that bring the ground up: the complete mesh errors, the ground textures
+// and the decals in their grid, for a loader that does not make them itself.
+void finish_ground_load(Heightfield* hf) {
+    if (hf->lod_pass_revision != hf->height_revision) terrain_update_lod_errors(hf, 2147483647);
+    if (!hf->block_textures) terrain_create_lod_textures(hf);
+    int32_t entered = 0;
+    for (int32_t r = 0; r < 8; r++)
+        for (int32_t c = 0; c < 8; c++) entered += hf->decal_grid[r][c].count;
+    if (hf->decals.data && entered == 0)
+        for (int32_t k = 0; k < hf->decals.count; k++) terrain_decal_grid_add(hf, k);
+}
+
+TEST_F(GlGroundTrack, RabbithillGroundDrawsWithComposedTexturesOnEveryPath) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (int32_t path : {1, 2, 3}) {
+        SCOPED_TRACE(path);
+        Heightfield* hf = (Heightfield*)calloc(1, sizeof(Heightfield));
+        ASSERT_EQ(terrain_load(hf, "@rabbithill", path), 1);
+        ASSERT_EQ(hf->render_path, path);
+        finish_ground_load(hf);
+        float mid = hf->field_size / 2;
+        hf->view_position[0] = mid;
+        hf->view_position[2] = mid + 200.0f;
+        hf->view_position[1] = terrain_height_at(hf, mid, mid + 200.0f) + 40.0f;
+        hf->view_direction[0] = 0.0f, hf->view_direction[1] = -0.42f,
+        hf->view_direction[2] = -0.91f;
+        // The first update draws every block, then one slot an update: 96 more.
+        for (int k = 0; k < 100; k++) terrain_update_textures(hf);
+        for (int32_t level = first_detail_level; level < TERRAIN_DETAIL_LEVELS; level++)
+            for (int32_t r = 0; r < 4; r++)
+                for (int32_t c = 0; c < 4; c++) ASSERT_EQ(hf->detail_state[level][r][c], 1);
+        frames.push_back(draw_frame(hf));
+        EXPECT_GT(hf->fan_vertex_count, 100);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        // The lower half is ground in the track's colours, not the clear colour nor the grey
+        // of the placeholders.
+        const std::vector<uint8_t>& frame = frames.back();
+        int32_t clear = 0, grey = 0;
+        for (int32_t k = 0; k < SIDE * SIDE / 2; k++) {
+            const uint8_t* p = &frame[3 * k];
+            clear += p[0] == 255 && p[1] == 0 && p[2] == 255;
+            grey += p[0] == p[1] && p[1] == p[2];
+        }
+        EXPECT_EQ(clear, 0);
+        EXPECT_LT(grey, SIDE * SIDE / 40);
+        if (getenv("VT_GROUND_FRAMES")) {
+            char name[256];
+            snprintf(name, sizeof name, "%s/ground_path%d.ppm", getenv("VT_GROUND_FRAMES"), path);
+            FILE* out = fopen(name, "wb");
+            fprintf(out, "P6\n%d %d\n255\n", SIDE, SIDE);
+            for (int32_t row = SIDE - 1; row >= 0; row--)
+                fwrite(&frame[(size_t)row * SIDE * 3], 1, SIDE * 3, out);
+            fclose(out);
+        }
+        terrain_free(hf);
+        free(hf);
+    }
+    // The three paths compose the same ground.
+    for (size_t p = 1; p < frames.size(); p++) {
+        long total = 0;
+        for (size_t k = 0; k < frames[0].size(); k++)
+            total += abs((int)frames[0][k] - (int)frames[p][k]);
+        EXPECT_LT((double)total / (double)frames[0].size(), 6.0) << "path " << p + 1;
+    }
+}
+
+} // namespace
