@@ -11,15 +11,6 @@
 
 namespace {
 
-// An RGBA chain of w x h with level 0 from f and the smaller levels filtered.
-template <typename F> uint8_t* make_picture(int32_t w, int32_t h, F f) {
-    uint8_t* p = (uint8_t*)calloc(mip_chain_bytes(w, h, 4), 1);
-    for (int32_t y = 0; y < h; y++)
-        for (int32_t x = 0; x < w; x++) f(x, y, p + ((size_t)y * w + x) * 4);
-    make_mips_rgba(p, w, h);
-    return p;
-}
-
 struct GlGround : GlTest {
     Heightfield* hf;
     std::vector<uint8_t*> pictures;
@@ -191,44 +182,6 @@ TEST_F(GlGround, BrokenFramebufferIsReportedOnce) {
     EXPECT_EQ(gl_ext.CheckFramebufferStatusEXT != NULL, 1);
 }
 
-// Draws the ground from above into a 64 x 64 framebuffer object; the pixels read back.
-std::vector<uint8_t> draw_from_above(Heightfield* hf) {
-    GLuint target = 0, depth = 0, fbo = 0;
-    glGenTextures(1, &target);
-    glBindTexture(GL_TEXTURE_2D, target);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, NULL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    gl_ext.GenRenderbuffersEXT(1, &depth);
-    gl_ext.BindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
-    gl_ext.RenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, 64, 64);
-    gl_ext.GenFramebuffersEXT(1, &fbo);
-    gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-    gl_ext.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
-                                   target, 0);
-    gl_ext.FramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
-                                      GL_RENDERBUFFER_EXT, depth);
-    glViewport(0, 0, 64, 64);
-    glClearColor(1, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-0.2, 0.2, -0.2, 0.2, 1.0, 2000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f); // looking down
-    glTranslatef(-hf->view_position[0], -hf->view_position[1], -hf->view_position[2]);
-    terrain_draw(hf);
-    std::vector<uint8_t> pixels(64 * 64 * 3);
-    glReadPixels(0, 0, 64, 64, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glDisable(GL_DEPTH_TEST);
-    gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    gl_ext.DeleteFramebuffersEXT(1, &fbo);
-    gl_ext.DeleteRenderbuffersEXT(1, &depth);
-    glDeleteTextures(1, &target);
-    return pixels;
-}
-
 TEST_F(GlGround, GroundDrawsWithItsComposedTexturesOnEveryPath) {
     for (int32_t path : {1, 2, 3}) {
         SCOPED_TRACE(path);
@@ -240,7 +193,7 @@ TEST_F(GlGround, GroundDrawsWithItsComposedTexturesOnEveryPath) {
         hf->view_direction[0] = 0.0f, hf->view_direction[1] = -1.0f, hf->view_direction[2] = 0.0f;
         for (int k = 0; k < 100; k++) terrain_update_textures(hf);
         no_vertex_arrays = path == 2; // both fan emitters
-        std::vector<uint8_t> frame = draw_from_above(hf);
+        std::vector<uint8_t> frame = draw_ground_from_view(hf, 64, 0.2, 1.0, 90.0f); // from above
         no_vertex_arrays = 0;
         int32_t magenta = 0, matching = 0;
         for (int32_t k = 0; k < 64 * 64; k++) {

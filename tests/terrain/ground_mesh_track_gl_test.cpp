@@ -34,44 +34,6 @@ class GlGroundTrack : public ::testing::Test {
 };
 SDL_Window* GlGroundTrack::window;
 
-// The ground seen from a rider's height over the start, looking along the track.
-std::vector<uint8_t> draw_frame(Heightfield* hf) {
-    GLuint colour = 0, depth = 0, fbo = 0;
-    glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, SIDE, SIDE, 0, GL_RGB, GL_UNSIGNED_BYTE, NULL);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    gl_ext.GenRenderbuffersEXT(1, &depth);
-    gl_ext.BindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
-    gl_ext.RenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, SIDE, SIDE);
-    gl_ext.GenFramebuffersEXT(1, &fbo);
-    gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-    gl_ext.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
-                                   colour, 0);
-    gl_ext.FramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
-                                      GL_RENDERBUFFER_EXT, depth);
-    glViewport(0, 0, SIDE, SIDE);
-    glClearColor(1, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-0.5, 0.5, -0.5, 0.5, 0.5, 5000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(25.0f, 1.0f, 0.0f, 0.0f); // pitched down, looking toward -z
-    glTranslatef(-hf->view_position[0], -hf->view_position[1], -hf->view_position[2]);
-    terrain_draw(hf);
-    std::vector<uint8_t> pixels((size_t)SIDE * SIDE * 3);
-    glReadPixels(0, 0, SIDE, SIDE, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glDisable(GL_DEPTH_TEST);
-    gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    gl_ext.DeleteFramebuffersEXT(1, &fbo);
-    gl_ext.DeleteRenderbuffersEXT(1, &depth);
-    glDeleteTextures(1, &colour);
-    return pixels;
-}
-
 // The steps of a load that bring the ground up: the complete mesh errors, the ground textures
 // and the decals in their grid, for a loader that does not make them itself.
 void finish_ground_load(Heightfield* hf) {
@@ -103,7 +65,8 @@ TEST_F(GlGroundTrack, RabbithillGroundDrawsWithComposedTexturesOnEveryPath) {
         for (int32_t level = first_detail_level; level < TERRAIN_DETAIL_LEVELS; level++)
             for (int32_t r = 0; r < 4; r++)
                 for (int32_t c = 0; c < 4; c++) ASSERT_EQ(hf->detail_state[level][r][c], 1);
-        frames.push_back(draw_frame(hf));
+        // From a rider's height over the start, pitched down, looking along the track.
+        frames.push_back(draw_ground_from_view(hf, SIDE, 0.5, 0.5, 25.0f));
         EXPECT_GT(hf->fan_vertex_count, 100);
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
         // The lower half is ground in the track's colours, not the clear colour nor the grey
