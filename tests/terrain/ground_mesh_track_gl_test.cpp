@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/gl_test_context.h"
 #include "ground_test_support.h"
 
 namespace {
@@ -99,6 +100,41 @@ TEST_F(GlGroundTrack, RabbithillGroundDrawsWithComposedTexturesOnEveryPath) {
             total += abs((int)frames[0][k] - (int)frames[p][k]);
         EXPECT_LT((double)total / (double)frames[0].size(), 6.0) << "path " << p + 1;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GlGroundTrack, ShadingPieceUploadStalesTheTexturesOverIt) {
+    Heightfield* hf = (Heightfield*)calloc(1, sizeof(Heightfield));
+    ASSERT_EQ(terrain_load(hf, "@rabbithill", 3), 1);
+    finish_ground_load(hf);
+    ASSERT_EQ(hf->shading_pieces, 3);
+    hf->view_position[0] = hf->view_position[2] = 100.0f;
+    for (int k = 0; k < 100; k++) terrain_update_textures(hf);
+    hf->frame_count = 5;
+    uint8_t* sample = hf->shading + ((size_t)405 * hf->grid_size + 402) * 3;
+    sample[0] = 7, sample[1] = 8, sample[2] = 9;
+    terrain_invalidate_rect(hf, 400, 400, 410, 410); // piece (1, 1) only
+    for (int32_t b = 0; b < 64; b++) ASSERT_EQ(hf->block_stamps[b], 0);
+    int32_t cursor = hf->shading_piece_cursor;
+    terrain_update_lod(hf);
+    EXPECT_EQ(hf->shading_piece_dirty[0], 0);
+    EXPECT_EQ(hf->shading_piece_cursor, (cursor + 5) % 9); // pieces before it passed over
+    // Blocks 384 >> 7 .. 768 >> 7 either way went stale.
+    for (int32_t r = 0; r < 8; r++)
+        for (int32_t c = 0; c < 8; c++)
+            EXPECT_EQ(hf->block_stamps[r * 8 + c], r >= 3 && r <= 6 && c >= 3 && c <= 6 ? 5 : 0);
+    int w, h;
+    std::vector<uint8_t> piece =
+        read_texture_level(hf->shading_piece_textures[4], 0, GL_RGB, &w, &h);
+    ASSERT_EQ(w, 512);
+    const uint8_t* texel = &piece[((size_t)(405 - 384 + 64) * w + (402 - 384 + 64)) * 3];
+    EXPECT_EQ(texel[0], 7);
+    EXPECT_EQ(texel[2], 9);
+    terrain_free(hf);
+    free(hf);
 }
 
 } // namespace
