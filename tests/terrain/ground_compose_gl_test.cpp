@@ -219,3 +219,68 @@ TEST_F(GlGround, GroundDrawsWithItsComposedTexturesOnEveryPath) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GlGround, SpecularPictureWithoutDecalsIsUniform) {
+    hf->render_path = 3;
+    gl_ext.GenFramebuffersEXT(1, &hf->framebuffer);
+    hf->terrain_normals = 1;
+    TextureId pictures[3] = {texture(), texture(), texture()};
+    // The square (64, 64, 8) holds no decal.
+    ground_compositor->compose_square(hf, pictures, 64, 64, 8);
+    hf->terrain_normals = 0;
+    int w, h;
+    std::vector<uint8_t> spec = read_texture_level(pictures[2], 0, GL_RGB, &w, &h);
+    for (size_t k = 0; k < spec.size(); k += 3) {
+        ASSERT_EQ(spec[k], 0) << k;
+        ASSERT_EQ(spec[k + 1], 255) << k;
+        ASSERT_EQ(spec[k + 2], 255) << k;
+    }
+}
+
+TEST_F(GlGround, NormalPictureStartsAsTheGroundNormalMap) {
+    if (!gl_capabilities.has_fragment_shader || gl_capabilities.texture_units <= 3)
+        GTEST_SKIP() << "no shader programs on this driver";
+    ASSERT_EQ(gl_init_shaders(), 1);
+    int32_t g = hf->grid_size;
+    hf->normal_map = (uint8_t*)malloc((size_t)g * g * 3);
+    for (int32_t j = 0; j < g; j++)
+        for (int32_t i = 0; i < g; i++) {
+            uint8_t* n = hf->normal_map + ((size_t)j * g + i) * 3;
+            n[0] = (uint8_t)(60 + i / 4), n[1] = 200, n[2] = (uint8_t)(60 + j / 4);
+        }
+    hf->terrain_normals = 1;
+    hf->shading_piece_dirty[0] = 1;
+    terrain_upload_shading_pieces(hf, 1); // the pieces hold the normal map now
+    hf->render_path = 3;
+    gl_ext.GenFramebuffersEXT(1, &hf->framebuffer);
+    TextureId pictures[3] = {texture(), texture(), texture()};
+    ground_compositor->compose_square(hf, pictures, 64, 32, 32); // samples 128.. and 64..
+    hf->terrain_normals = 0;
+    int w, h;
+    std::vector<uint8_t> normal = read_texture_level(pictures[1], 0, GL_RGB, &w, &h);
+    for (int32_t r = 0; r < 64; r += 9)
+        for (int32_t c = 0; c < 64; c += 7) {
+            const uint8_t* t = &normal[((size_t)r * 64 + c) * 3];
+            EXPECT_NEAR(t[0], 60.0 + (128 + c + 0.5) / 4, 1.5) << r << " " << c;
+            EXPECT_NEAR(t[2], 60.0 + (64 + r + 0.5) / 4, 1.5) << r << " " << c;
+        }
+    gl_use_program(SHADER_FIXED);
+}
+
+TEST_F(GlGround, SplitDecalsUnderTheWorkaroundDrawTheSamePicture) {
+    Decal big = make_decal(128.0f, 128.0f, 0.3f, 300.0f, 1.0f);
+    big.pixels = pictures.back(), big.width = big.height = 32, big.texture = decal_texture;
+    array_append(&hf->decals, &big);
+    terrain_decal_grid_add(hf, 1);
+    int32_t saved = ati_workaround;
+    ati_workaround = 0;
+    std::vector<uint8_t> whole = compose(3, 16, 16, 32);
+    ati_workaround = 1;
+    std::vector<uint8_t> split = compose(3, 16, 16, 32);
+    ati_workaround = saved;
+    expect_close(whole, split, "split decal");
+}
+
+} // namespace
