@@ -138,3 +138,36 @@ TEST_F(GlGroundTrack, ShadingPieceUploadStalesTheTexturesOverIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GlGroundTrack, GroundWithTerrainNormalsDrawsThroughItsProgram) {
+    if (!gl_capabilities.has_fragment_shader || gl_capabilities.texture_units <= 3)
+        GTEST_SKIP() << "no shader programs on this driver";
+    ASSERT_EQ(gl_init_shaders(), 1);
+    shader_terrain_normals = 1;
+    terrain_lighting.dynamic_lighting = 1;
+    Heightfield* hf = (Heightfield*)calloc(1, sizeof(Heightfield));
+    ASSERT_EQ(terrain_load(hf, "@rabbithill", 3), 1);
+    shader_terrain_normals = 0;
+    terrain_lighting.dynamic_lighting = 0;
+    ASSERT_EQ(hf->terrain_normals, 1);
+    finish_ground_load(hf);
+    ASSERT_NE(hf->block_normal_textures, nullptr);
+    float mid = hf->field_size / 2;
+    hf->view_position[0] = mid, hf->view_position[2] = mid;
+    hf->view_position[1] = terrain_height_at(hf, mid, mid) + 40.0f;
+    hf->view_direction[0] = 0.0f, hf->view_direction[1] = -0.42f, hf->view_direction[2] = -0.91f;
+    for (int k = 0; k < 100; k++) terrain_update_textures(hf);
+    std::vector<uint8_t> frame = draw_ground_from_view(hf, SIDE, 0.5, 0.5, 25.0f);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    EXPECT_EQ(current_shader_slot, (uint32_t)SHADER_FIXED);
+    int32_t clear = 0;
+    for (int32_t k = 0; k < SIDE * SIDE / 2; k++)
+        clear += frame[3 * k] == 255 && frame[3 * k + 1] == 0 && frame[3 * k + 2] == 255;
+    EXPECT_EQ(clear, 0);
+    terrain_free(hf);
+    free(hf);
+}
+
+} // namespace
