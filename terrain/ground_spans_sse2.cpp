@@ -69,17 +69,33 @@ static inline __m128i blend_pair(__m128i colour, __m128i dest) {
     return _mm_srli_epi16(sum, 8);
 }
 
-void mmx_blend_span_nearest(uint8_t* dest, int32_t count, const uint8_t* source, int32_t w,
-                            int32_t h, int32_t u, int32_t v, int32_t du, int32_t dv) {
+// 1 when coordinate value + k * delta stays within 0 .. limit - 1 (16.16) for k < count, so the
+// texels need no clamping.
+static inline int span_inside(int32_t value, int32_t delta, int32_t count, int32_t limit) {
+    int64_t last = (int64_t)value + (int64_t)delta * (count - 1);
+    return value >= 0 && last >= 0 && value < ((int64_t)limit << 16) &&
+           last < ((int64_t)limit << 16);
+}
+
+// The texel of picture w x h at 16.16 coordinates, clamped when the span may leave it.
+template <int clamped>
+static inline uint32_t nearest_texel(const uint8_t* source, int32_t w, int32_t h, int32_t u,
+                                     int32_t v) {
+    int32_t x = u >> 16, y = v >> 16;
+    if (clamped) x = clamp_int(x, 0, w - 1), y = clamp_int(y, 0, h - 1);
+    return load4(source + ((size_t)y * (size_t)w + (size_t)x) * 4);
+}
+
+template <int clamped>
+static void blend_nearest(uint8_t* dest, int32_t count, const uint8_t* source, int32_t w, int32_t h,
+                          int32_t u, int32_t v, int32_t du, int32_t dv) {
     for (int32_t k = 0; k < count; k += 2, dest += 6) {
         int32_t pixels = count - k >= 2 ? 2 : 1;
-        int32_t x = clamp_int(u >> 16, 0, w - 1), y = clamp_int(v >> 16, 0, h - 1);
-        uint64_t texels = load4(source + ((size_t)y * (size_t)w + (size_t)x) * 4);
+        uint64_t texels = nearest_texel<clamped>(source, w, h, u, v);
         u = step(u, du);
         v = step(v, dv);
         if (pixels == 2) {
-            x = clamp_int(u >> 16, 0, w - 1), y = clamp_int(v >> 16, 0, h - 1);
-            texels |= (uint64_t)load4(source + ((size_t)y * (size_t)w + (size_t)x) * 4) << 32;
+            texels |= (uint64_t)nearest_texel<clamped>(source, w, h, u, v) << 32;
             u = step(u, du);
             v = step(v, dv);
         }
@@ -87,6 +103,14 @@ void mmx_blend_span_nearest(uint8_t* dest, int32_t count, const uint8_t* source,
         __m128i colour = _mm_unpacklo_epi8(bytes, bytes);
         store_pair(dest, blend_pair(colour, widen_pair(load_pixels(dest, pixels))), pixels);
     }
+}
+
+void mmx_blend_span_nearest(uint8_t* dest, int32_t count, const uint8_t* source, int32_t w,
+                            int32_t h, int32_t u, int32_t v, int32_t du, int32_t dv) {
+    if (span_inside(u, du, count, w) && span_inside(v, dv, count, h))
+        blend_nearest<0>(dest, count, source, w, h, u, v, du, dv);
+    else
+        blend_nearest<1>(dest, count, source, w, h, u, v, du, dv);
 }
 
 // The four 16-bit bilinear weights of fractions fx, fy (0..65535), each in four lanes:
