@@ -284,3 +284,38 @@ TEST_F(GlGround, SplitDecalsUnderTheWorkaroundDrawTheSamePicture) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GlGround, SoftwareMipLevelsFollowTheSettingAndAverage) {
+    hf->render_path = 1;
+    for (int mipmaps = 0; mipmaps < 2; mipmaps++) {
+        ground_mipmaps_enabled = mipmaps;
+        TextureId t = terrain_create_placeholder_texture(hf, 8, 255);
+        textures.push_back(t);
+        int w, h;
+        std::vector<uint8_t> before = read_texture_level(t, 1, GL_RGB, &w, &h);
+        terrain_soft_render_block(hf, t, 0, 16, 16);
+        std::vector<uint8_t> level0 = read_texture_level(t, 0, GL_RGB, &w, &h);
+        std::vector<uint8_t> level1 = read_texture_level(t, 1, GL_RGB, &w, &h);
+        ASSERT_EQ(w, 32);
+        if (!mipmaps) {
+            EXPECT_EQ(level1, before); // only level 0 was sent
+            continue;
+        }
+        for (int32_t r = 0; r < 32; r += 5)
+            for (int32_t c = 0; c < 32; c += 3)
+                for (int k = 0; k < 3; k++) {
+                    int sum = level0[((2 * r) * 64 + 2 * c) * 3 + k] +
+                              level0[((2 * r) * 64 + 2 * c + 1) * 3 + k] +
+                              level0[((2 * r + 1) * 64 + 2 * c) * 3 + k] +
+                              level0[((2 * r + 1) * 64 + 2 * c + 1) * 3 + k];
+                    ASSERT_EQ(level1[(r * 32 + c) * 3 + k], sum >> 2);
+                }
+        std::vector<uint8_t> last = read_texture_level(t, 6, GL_RGB, &w, &h);
+        EXPECT_EQ(w, 1);
+    }
+    ground_mipmaps_enabled = 1;
+}
+
+} // namespace
