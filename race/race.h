@@ -85,3 +85,16 @@ struct PointsSeries {
 };
 // Reads one ".series" file and its standings into series; 1 when the series is accepted.
 int read_points_series(const char* name, PointsSeries* series);
+
+// ---- What the bike reads of the race ----------------------------------------------------------
+// The gate timing of every bike follows the race's lap sequence: first_lap_entry_count entries
+// for the first lap, then normal_lap_entry_count entries that repeat for every further lap. An
+// entry of 100000 or more names gate (entry - 100000) but is no timing gate.
+extern int32_t* gate_sequence;
+// Timing gates on the track; 0 when it has none (then every timing answer of a bike is 0).
+extern int32_t timing_gate_count;
+// Real timing gates among the first lap's entries and among one further lap's.
+extern int32_t first_lap_timing_gates;
+extern int32_t normal_lap_timing_gates;
+// The finishing lap of a timed race until its time has run out.
+enum { RACE_LAP_UNSET = 1000000 };

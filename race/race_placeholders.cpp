@@ -38,3 +38,9 @@ void demo_close_playback(void) {}
 int read_points_series(const char*, PointsSeries*) {
     return 0;
 }
+
+// What the bike reads of the race: no gates, an empty lap sequence.
+int32_t* gate_sequence;
+int32_t timing_gate_count;
+int32_t first_lap_timing_gates;
+int32_t normal_lap_timing_gates;
