@@ -37,14 +37,17 @@ SDL_Window* GlGroundTrack::window;
 
 // The steps of a load that bring the ground up: the complete mesh errors, the ground textures
 // and the decals in their grid, for a loader that does not make them itself.
-void finish_ground_load(Heightfield* hf) {
-    if (hf->lod_pass_revision != hf->height_revision) terrain_update_lod_errors(hf, 2147483647);
-    if (!hf->block_textures) terrain_create_lod_textures(hf);
+// The load itself leaves the ground ready to draw: every node's error known, the level of
+// detail textures made and every decal entered in the grid.
+void expect_ground_ready(const Heightfield* hf) {
+    EXPECT_EQ(hf->lod_pass_revision, hf->height_revision);
+    EXPECT_NE(hf->block_textures, nullptr);
     int32_t entered = 0;
     for (int32_t r = 0; r < 8; r++)
         for (int32_t c = 0; c < 8; c++) entered += hf->decal_grid[r][c].count;
-    if (hf->decals.data && entered == 0)
-        for (int32_t k = 0; k < hf->decals.count; k++) terrain_decal_grid_add(hf, k);
+    if (hf->decals.count > 0) {
+        EXPECT_GT(entered, 0);
+    }
 }
 
 TEST_F(GlGroundTrack, RabbithillGroundDrawsWithComposedTexturesOnEveryPath) {
@@ -54,7 +57,7 @@ TEST_F(GlGroundTrack, RabbithillGroundDrawsWithComposedTexturesOnEveryPath) {
         Heightfield* hf = (Heightfield*)calloc(1, sizeof(Heightfield));
         ASSERT_EQ(terrain_load(hf, "@rabbithill", path), 1);
         ASSERT_EQ(hf->render_path, path);
-        finish_ground_load(hf);
+        expect_ground_ready(hf);
         float mid = hf->field_size / 2;
         hf->view_position[0] = mid;
         hf->view_position[2] = mid + 200.0f;
@@ -109,7 +112,7 @@ namespace {
 TEST_F(GlGroundTrack, ShadingPieceUploadStalesTheTexturesOverIt) {
     Heightfield* hf = (Heightfield*)calloc(1, sizeof(Heightfield));
     ASSERT_EQ(terrain_load(hf, "@rabbithill", 3), 1);
-    finish_ground_load(hf);
+    expect_ground_ready(hf);
     ASSERT_EQ(hf->shading_pieces, 3);
     hf->view_position[0] = hf->view_position[2] = 100.0f;
     for (int k = 0; k < 100; k++) terrain_update_textures(hf);
@@ -152,7 +155,7 @@ TEST_F(GlGroundTrack, GroundWithTerrainNormalsDrawsThroughItsProgram) {
     shader_terrain_normals = 0;
     terrain_lighting.dynamic_lighting = 0;
     ASSERT_EQ(hf->terrain_normals, 1);
-    finish_ground_load(hf);
+    expect_ground_ready(hf);
     ASSERT_NE(hf->block_normal_textures, nullptr);
     float mid = hf->field_size / 2;
     hf->view_position[0] = mid, hf->view_position[2] = mid;
