@@ -54,3 +54,18 @@ enum RiderSlotKind { SLOT_LOCAL = 0, SLOT_PLAYED_BACK = 1, SLOT_ROBOT = 2 };
 // The bike of each rider slot (NULL for an empty slot) and who drives it.
 extern Bike* slot_bike[RACE_SLOTS];
 extern int32_t slot_kind[RACE_SLOTS];
+
+// ---- Statues, as the bike's contacts read them ----------------------------------------------
+// A placed object with an optional collision shape (fences, hay bales, the starting gate).
+struct Statue {
+    CollisionShape* shape; // this statue's own instance; NULL when none
+    float x, y, z;
+    float rotation[9];    // row-major
+    float scale_code;     // non-zero: placed with a scale, collides unrotated
+    int32_t last_touched; // tick at which a bike last hit the shape
+};
+// The track's statues (GrowableArray of Statue).
+extern GrowableArray statue_list;
+static inline Statue* statue_at(int32_t index) {
+    return (Statue*)statue_list.data + index;
+}

@@ -13,3 +13,4 @@ StandingsEntry standings[RACE_SLOTS];
 int32_t standings_count;
 Bike* slot_bike[RACE_SLOTS];
 int32_t slot_kind[RACE_SLOTS];
+GrowableArray statue_list = {NULL, 0, 0, sizeof(Statue)};
