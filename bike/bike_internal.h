@@ -415,3 +415,6 @@ inline int contact_boxes_overlap(const ContactBox* a, const ContactBox* b) {
 // ---- Statue grid ----------------------------------------------------------------------------
 // The grid row or column of a world x or z.
 int32_t statue_grid_cell(float v);
+// The statues of every cell a square of half_side around (x, z) reaches, ascending, each once:
+// a cell's own list, or a merged list kept for the next pass.
+const GrowableArray* statues_near(float x, float z, float half_side);

@@ -32,8 +32,7 @@ static void merge_ascending(const GrowableArray* a, const GrowableArray* b, Grow
     }
 }
 
-// The statues of every cell the square reaches, in ascending order, each once.
-static const GrowableArray* statues_near(float x, float z, float half_side) {
+const GrowableArray* statues_near(float x, float z, float half_side) {
     int32_t x0 = statue_grid_cell(x - half_side), x1 = statue_grid_cell(x + half_side);
     int32_t z0 = statue_grid_cell(z - half_side), z1 = statue_grid_cell(z + half_side);
     if (x0 == x1 && z0 == z1) return &statue_grid[z0 * STATUE_GRID_SIZE + x0];
