@@ -37,7 +37,17 @@ static void apply_immunity_rules(Bike* a, Bike* b, int32_t hit_a, int32_t hit_b)
     }
 }
 
-static int32_t collide_pair(Bike* a, Bike* b, int32_t flag) {
+// 1 when a sphere around position may reach into the box.
+static int sphere_reaches_box(const dReal* position, float radius, const ContactBox* box) {
+    for (int i = 0; i < 3; i++) {
+        float at = (float)position[i];
+        if (!(at - radius <= box->high[i] && at + radius >= box->low[i])) return 0;
+    }
+    return 1;
+}
+
+// b_box holds every part of B: an A part whose bounding sphere misses it can touch nothing.
+static int32_t collide_pair(Bike* a, Bike* b, const ContactBox* b_box, int32_t flag) {
     int32_t now = race_state.current_tick;
     // A rider's first bike contact of a tick makes joints; later ones in the same tick push with
     // forces, so a pile of bikes cannot stack joints on one body.
@@ -62,8 +72,9 @@ static int32_t collide_pair(Bike* a, Bike* b, int32_t flag) {
     int32_t hit_a = 0, hit_b = 0;
     for (const APart& part : parts) {
         if (!part.shape) continue;
-        PartPose pose;
         dBodyID body = a->bodies[part.body];
+        if (!sphere_reaches_box(dBodyGetPosition(body), part.shape->bound_radius, b_box)) continue;
+        PartPose pose;
         part_pose(body, &pose);
         int32_t hit = bike_collide_parts_with_shape(b, part.shape, body, pose.position,
                                                     pose.rotation, mode, part.flag);
@@ -84,7 +95,7 @@ int32_t bike_collide_bike(Bike* a, Bike* b, int32_t flag) {
     bike_contact_box(a, &box_a);
     bike_contact_box(b, &box_b);
     if (!contact_boxes_overlap(&box_a, &box_b)) return 0;
-    return collide_pair(a, b, flag);
+    return collide_pair(a, b, &box_b, flag);
 }
 
 void bike_collide_bike_list(Bike* const* bikes, int32_t count) {
@@ -97,5 +108,6 @@ void bike_collide_bike_list(Bike* const* bikes, int32_t count) {
     for (int32_t i = 0; i < count; i++) bike_contact_box(bikes[i], &boxes[i]);
     for (int32_t i = 0; i < count; i++)
         for (int32_t j = i + 1; j < count; j++)
-            if (contact_boxes_overlap(&boxes[i], &boxes[j])) collide_pair(bikes[i], bikes[j], 0);
+            if (contact_boxes_overlap(&boxes[i], &boxes[j]))
+                collide_pair(bikes[i], bikes[j], &boxes[j], 0);
 }

@@ -63,18 +63,22 @@ void ride_place_on_ground(Bike* bike) {
     dJointGroupEmpty(contact_joint_group);
 }
 
-Bike* ride_add_bike(const char* model, float x, float z, float heading) {
-    if (ride_bike_count >= RIDE_MAX_BIKES) return NULL;
-    int32_t slot = ride_bike_count;
-    char number[16];
-    snprintf(number, sizeof number, "%d", slot + 1);
-    Bike* bike = bike_create(model, slot, number, NULL, NULL, NULL, NULL);
+void ride_place_bike(Bike* bike, float x, float z, float heading) {
     bike_reset_pose(bike);
     // A new bike faces -z; turned about the vertical so that it faces (cos h, 0, sin h).
     bike_rotate(bike, 0, 1, 0, atan2(-cos((double)heading), -sin((double)heading)));
     bike_move(bike, x, terrain_height_at(current_terrain, x, z), z);
     ride_place_on_ground(bike);
     bike_enable_physics(bike);
+}
+
+Bike* ride_add_bike(const char* model, float x, float z, float heading) {
+    if (ride_bike_count >= RIDE_MAX_BIKES) return NULL;
+    int32_t slot = ride_bike_count;
+    char number[16];
+    snprintf(number, sizeof number, "%d", slot + 1);
+    Bike* bike = bike_create(model, slot, number, NULL, NULL, NULL, NULL);
+    ride_place_bike(bike, x, z, heading);
     ride_bikes[slot] = bike;
     memset(&ride_controls[slot], 0, sizeof ride_controls[slot]);
     ride_bike_count++;
@@ -119,6 +123,7 @@ void ride_tick(RideScript script, void* context) {
 
     static Bike* simulated[RIDE_MAX_BIKES];
     int32_t count = 0;
+    double mark = now_seconds();
     for (int32_t i = 0; i < ride_bike_count; i++) {
         Bike* bike = ride_bikes[i];
         if (bike_is_simulated(bike)) {
@@ -128,17 +133,26 @@ void ride_tick(RideScript script, void* context) {
             bike_collide_nothing();
         }
     }
+    double next = now_seconds();
+    ride_times.terrain_seconds += next - mark;
+    mark = next;
     heapsort(simulated, count, sizeof simulated[0], compare_by_speed);
     bike_collide_bike_list(simulated, count);
+    next = now_seconds();
+    ride_times.pair_seconds += next - mark;
+    mark = next;
 
-    double step_start = now_seconds();
     dWorldStep(physics_world, bike_tick_length);
     dJointGroupEmpty(contact_joint_group);
-    ride_times.world_step_seconds += now_seconds() - step_start;
+    next = now_seconds();
+    ride_times.world_step_seconds += next - mark;
+    mark = next;
 
     for (int32_t i = 0; i < ride_bike_count; i++) bike_step(ride_bikes[i]);
     race_state.current_tick++;
-    ride_times.total_seconds += now_seconds() - start;
+    next = now_seconds();
+    ride_times.bike_step_seconds += next - mark;
+    ride_times.total_seconds += next - start;
     ride_times.ticks++;
 }
 

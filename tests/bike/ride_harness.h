@@ -20,8 +20,12 @@ struct RideControls {
 typedef void (*RideScript)(int32_t tick, int32_t index, Bike* bike, RideControls* controls,
                            void* context);
 
+// Where the ticks' time went, summed since the world was opened.
 struct RideTimes {
-    double world_step_seconds; // inside dWorldStep
+    double terrain_seconds;    // terrain and statue passes
+    double pair_seconds;       // the bike-to-bike pass
+    double world_step_seconds; // dWorldStep and emptying the group
+    double bike_step_seconds;  // the bike steps
     double total_seconds;      // the whole tick
     int64_t ticks;
 };
@@ -40,6 +44,8 @@ void ride_world_close(void);
 // A bike of the model in the next slot, standing on the ground at (x, z) facing heading
 // (radians; 0 along +x, pi/2 along +z), simulated. NULL when the world is full.
 Bike* ride_add_bike(const char* model, float x, float z, float heading);
+// Back to the design pose, standing on the ground at (x, z) facing heading, simulated.
+void ride_place_bike(Bike* bike, float x, float z, float heading);
 // Raises the bike 0.25 ft at a time until it touches nothing, as the race places a rider.
 void ride_place_on_ground(Bike* bike);
 // One physics tick; script may be NULL (the controls stay as they are).
