@@ -433,16 +433,23 @@ int32_t packed_state_size(int32_t version);
 
 // The frame body: position, velocity and orientation of the bike for everyone else.
 dBodyID bike_get_frame_body(const Bike* bike);
+// The rider body: the camera's eye, the head and the history's rider pose.
 dBodyID bike_get_rider_body(const Bike* bike);
-int32_t bike_get_gear(const Bike* bike); // 0 = first
+// The gear index (0 = first) for the HUD, the sound and the packed state.
+int32_t bike_get_gear(const Bike* bike);
+// The throttle input 0..1 the engine sound and the HUD follow.
 float bike_get_throttle(const Bike* bike);
+// The clutch input 0..1, for the controls that toggle it.
 float bike_get_clutch(const Bike* bike);
+// The model's name, as the demos, the network and the setup name the bike.
 const char* bike_get_model_name(const Bike* bike);
 // "450f", "250f", "250", "125" or "50": the engine sound's default engine.
 const char* bike_get_class(const Bike* bike);
+// The rider number text (at most 7 characters) for the HUD, results, demos and network.
 const char* bike_get_rider_number(const Bike* bike);
 // The picture names in use (riding gear, helmet, bike graphics, wheels), for the demo recorder
-// and the engine sound (whose file is named after the bike picture); NULL when none.
+// and the engine sound (whose file is named after the bike picture); the same with or without
+// a window.
 const char* bike_get_rider_texture_name(const Bike* bike);
 const char* bike_get_head_texture_name(const Bike* bike);
 const char* bike_get_bike_texture_name(const Bike* bike);

@@ -1,61 +1,108 @@
-// Track and race: loading a track folder with its objects, the race restart and line-up, the
-// world step, standings, results, the points series, the rider history and demos. This is the
-// whole public contract of race/.
+// Track and race: the track folder and its objects, the race restart and line-up, the world
+// step, standings, points series, rider history and demos. This is the whole public contract
+// of race/.
 #pragma once
 
 #include <stdint.h>
 
-#include "bike/bike.h"
+#include "core/core.h"
 
-// ---- What the bike reads of the race --------------------------------------------------------
-// The race clock, the lap sequence, the standings and the slot tables as the bike code reads
-// them: the step, the timing and the contacts of every bike.
+struct Bike;
+struct CollisionShape;
 
-enum { RACE_SLOTS = 160 };
-
-// The race clock and race length, in ticks of 1/128 s.
+// ---- Race state and rider slots ---------------------------------------------------------------
+enum { RIDER_SLOTS = 160, NO_RIDER_SLOT = 160 };
+// The race clock and race length, in ticks.
 struct RaceState {
-    int32_t current_tick;  // the physics tick being stepped
-    int32_t five_seconds;  // 640
-    int32_t start_tick;    // the race clock starts and the starting gates drop
-    int32_t race_length;   // of a timed race; 0 for a race by laps
-    int32_t laps;          // of a race by laps, or ridden after a timed race's time is up
-    int32_t halfway_lap;   // 1000000 in a timed race until half its time has passed
-    int32_t finishing_lap; // laps; 1000000 while a timed race runs; 0 without laps or time
+    int32_t current_tick;
+    int32_t five_seconds;
+    int32_t start_tick;
+    int32_t race_ticks; // 0 for a race by laps
+    int32_t laps;
+    int32_t halfway_lap;
+    int32_t finishing_lap;
 };
 extern RaceState race_state;
-
-// The finishing lap of a timed race until its time has run out.
-enum { RACE_LAP_UNSET = 1000000 };
-
-// Timing gates on the track; 0 when it has none (then every timing answer is 0).
-extern int32_t timing_gate_count;
-// The lap sequence: the first-lap entries, then the lap entries that repeat for every further
-// lap. An entry of 100000 or more names gate (entry - 100000) but is no timing gate.
-extern int32_t* gate_sequence;
-extern int32_t first_lap_entries; // n
-extern int32_t lap_entries;       // p
-// Real timing gates among the first-lap entries and among one lap's entries.
-extern int32_t first_lap_timing_gates;
-extern int32_t lap_timing_gates;
-
-// One row of the standings.
+// Who rides each slot: 0 the local player, 1 replayed or remote (also every empty slot), 2 robot.
+enum { SLOT_PLAYER = 0, SLOT_PLAYED_BACK = 1, SLOT_ROBOT = 2 };
+extern Bike* slot_bike[RIDER_SLOTS];
+extern int32_t slot_kind[RIDER_SLOTS];
+// The rider the cameras, the HUD and the engine-sound mix follow.
+extern int32_t followed_slot;
+// The loaded track's folder name, NULL while no track is loaded.
+extern const char* track_folder;
+// The lap sequence's entry counts: first lap and every further lap.
+extern int32_t first_lap_entry_count;
+extern int32_t normal_lap_entry_count;
+// One row of the standings, leader first.
 struct StandingsEntry {
-    int32_t slot; // 0..159
+    int32_t slot;
     int32_t gates_passed;
     int32_t last_gate_tick;
 };
-// The live standings, leader first, and their row count.
-extern StandingsEntry standings[RACE_SLOTS];
+extern StandingsEntry standings[RIDER_SLOTS];
 extern int32_t standings_count;
 
-// Who drives a slot's bike.
-enum RiderSlotKind { SLOT_LOCAL = 0, SLOT_PLAYED_BACK = 1, SLOT_ROBOT = 2 };
-// The bike of each rider slot (NULL for an empty slot) and who drives it.
-extern Bike* slot_bike[RACE_SLOTS];
-extern int32_t slot_kind[RACE_SLOTS];
+// ---- Race restart -----------------------------------------------------------------------------
+// Throws the old riders away, loads the track when it changes, builds the riders of a line-up
+// (160 entries, NULL for a time trial) and resets the clock and the standings.
+void restart_race(const int32_t* lineup, int32_t play_demo, int32_t record_demo, int32_t race_ticks,
+                  int32_t laps, int32_t lines_file);
+// Once at shutdown: the race, the track, the contact joint group and the physics world go.
+void free_race(void);
+// One physics tick of the whole race; the main loop's tick and the single-step key.
+void step_world(void);
+// 1 when the slot's rider is shown (and heard) as a ghost.
+int rider_is_ghost(int32_t slot);
 
-// ---- Statues, as the bike's contacts read them ----------------------------------------------
+// ---- Demo files -------------------------------------------------------------------------------
+// The demo named on the command line or chosen on the playback page; opened as written.
+extern const char* demo_explicit_path;
+// The track named by the header of the demo opened for playback.
+extern const char* demo_track_name;
+// Opens the demo for playback and reads its header; 1 on success.
+int demo_open_playback(void);
+// Closes the playback stream the header reader left open.
+void demo_close_playback(void);
+
+// ---- Points series ----------------------------------------------------------------------------
+struct SeriesEvent {
+    const char* name;
+    int32_t track; // index into the track list
+    int32_t minutes;
+    int32_t laps;
+    int32_t finishing_points[RIDER_SLOTS];
+    int32_t series_points[RIDER_SLOTS];
+    int32_t place[RIDER_SLOTS];
+    int32_t overall_place[RIDER_SLOTS];
+};
+struct PointsSeries {
+    const char* name;     // interned
+    char* standings_path; // "@" + the series file + "_standings"; allocated
+    int32_t event_count;
+    SeriesEvent* events; // allocated
+    int32_t completed;
+    int32_t robot_skill;
+    int32_t robot_count;
+    int32_t robot_numbers[RIDER_SLOTS];
+};
+// Reads one ".series" file and its standings into series; 1 when the series is accepted.
+int read_points_series(const char* name, PointsSeries* series);
+
+// ---- What the bike reads of the race ----------------------------------------------------------
+// The gate timing of every bike follows the race's lap sequence: first_lap_entry_count entries
+// for the first lap, then normal_lap_entry_count entries that repeat for every further lap. An
+// entry of 100000 or more names gate (entry - 100000) but is no timing gate.
+extern int32_t* gate_sequence;
+// Timing gates on the track; 0 when it has none (then every timing answer of a bike is 0).
+extern int32_t timing_gate_count;
+// Real timing gates among the first lap's entries and among one further lap's.
+extern int32_t first_lap_timing_gates;
+extern int32_t normal_lap_timing_gates;
+// The finishing lap of a timed race until its time has run out.
+enum { RACE_LAP_UNSET = 1000000 };
+
+// ---- Statues, as the bike's contacts read them ------------------------------------------------
 // A placed object with an optional collision shape (fences, hay bales, the starting gate).
 struct Statue {
     CollisionShape* shape; // this statue's own instance; NULL when none

@@ -1,0 +1,82 @@
+// Stand-ins for the pages and services other work brings: each page shows its title and a
+// "Back to Main Menu" button; the bike setup adds no "@config" keys and no binding capture
+// runs.
+#include "ui/ui_internal.h"
+
+static UiButton placeholder_back = {"Back to Main Menu", {-1, -1, -1, -1}};
+static const UiRect* const placeholder_hover[] = {&placeholder_back.rect, NULL};
+
+const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT] = {
+    NULL,
+    NULL,
+    NULL,
+    placeholder_hover,
+    placeholder_hover,
+    placeholder_hover,
+    NULL,
+    placeholder_hover,
+    placeholder_hover,
+    placeholder_hover,
+    placeholder_hover,
+    placeholder_hover,
+    placeholder_hover,
+    placeholder_hover,
+    NULL,
+    NULL,
+    NULL,
+    NULL,
+    NULL,
+};
+
+static void draw_placeholder(const char* title) {
+    float origin[2], scale[2];
+    begin_titled_page(title, &placeholder_back, origin, scale);
+    ui_end();
+}
+
+static void handle_placeholder_key(uint32_t key) {
+    move_menu_selection(key, 1);
+    if (ui_button_pressed(&placeholder_back, key)) open_menu_page(MENU_MAIN);
+}
+
+#define PLACEHOLDER_PAGE(draw, handle, title)                                                      \
+    void draw(void) {                                                                              \
+        draw_placeholder(title);                                                                   \
+    }                                                                                              \
+    void handle(uint32_t key) {                                                                    \
+        handle_placeholder_key(key);                                                               \
+    }
+
+PLACEHOLDER_PAGE(draw_playback_menu, handle_playback_menu_key, "Playback Race")
+PLACEHOLDER_PAGE(draw_points_series_menu, handle_points_series_menu_key, "Points Series")
+PLACEHOLDER_PAGE(draw_series_event_menu, handle_series_event_menu_key, "Series Event")
+PLACEHOLDER_PAGE(draw_bike_setup_menu, handle_bike_setup_menu_key, "Bike Setup")
+PLACEHOLDER_PAGE(draw_suspension_menu, handle_suspension_menu_key, "Suspension and Gearing")
+PLACEHOLDER_PAGE(draw_stability_menu, handle_stability_menu_key, "Advanced Stability Setup")
+PLACEHOLDER_PAGE(draw_controls_menu, handle_controls_menu_key, "Customize Controls")
+PLACEHOLDER_PAGE(draw_graphics_sound_menu, handle_graphics_sound_menu_key, "Graphics/Sound Setup")
+PLACEHOLDER_PAGE(draw_advanced_graphics_menu, handle_advanced_graphics_menu_key,
+                 "Advanced Graphics Setup")
+PLACEHOLDER_PAGE(draw_multiplayer_menu, handle_multiplayer_menu_key, "Multiplayer")
+
+// The console: Enter leaves it.
+void draw_console_screen(void) {}
+void handle_chat_line_key(uint32_t key) {
+    if (key == menu_key_codes.enter || key == menu_key_codes.keypad_enter)
+        open_menu_page(MENU_CLOSED);
+}
+
+void show_later_list_pages(void) {}
+
+int read_bike_setup_key(const char*, const char*) {
+    return 0;
+}
+void write_bike_setup(FileStream*) {}
+int binding_capture_running(void) {
+    return 0;
+}
+// The bike setup's picture choices.
+const char* chosen_bike_graphics_prefix(void) {
+    return "450uxfv2016-";
+}
+void set_texture_choice_entries(int32_t, const char**, int32_t) {}
