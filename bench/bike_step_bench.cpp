@@ -3,28 +3,15 @@
 // and the game's own work (ground and bike-to-bike contacts, bike steps). Beside it, the
 // bike-to-bike pass of 160 bikes without the whole-bike bounds, every part tested.
 #include <benchmark/benchmark.h>
+#include <math.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <string>
-
+#include "bench/bench_game_folder.h"
 #include "bike/bike_internal.h"
 #include "race/race.h"
 #include "ride_harness.h"
 
 namespace {
-
-// The game folder beside the benchmark's own folder, as the build lays them out.
-std::string game_folder() {
-    if (const char* game = getenv("VT_GAME_DIR")) return game;
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "game";
-    self[length] = 0;
-    std::string path = self;
-    path = path.substr(0, path.rfind('/'));
-    return path.substr(0, path.rfind('/')) + "/game";
-}
 
 // Starting place k of the grid behind the gate: rows of 20, 4.5 ft apart, 11 ft between rows.
 void grid_place(int32_t k, float* x, float* z) {
