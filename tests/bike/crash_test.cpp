@@ -8,21 +8,16 @@
 #include "bike/bike_internal.h"
 #include "net/net.h"
 #include "race/race.h"
-#include "ride_harness.h"
+#include "ride_fixture.h"
 #include "terrain/terrain.h"
 
 namespace {
 
-class Crash : public ::testing::Test {
+class Crash : public OneRiderTest {
   protected:
-    void SetUp() override {
-        if (!ride_world_open()) GTEST_SKIP() << "no generated default track";
-        bike = ride_add_bike("450uxf(2017)", ride_start_x, ride_start_z, ride_start_heading);
-        race_state.current_tick = 1000;
-    }
     void TearDown() override {
         memset(crash_delay_table, 0, sizeof crash_delay_table);
-        if (physics_world) ride_world_close();
+        OneRiderTest::TearDown();
     }
 
     void set_all_velocities(double vx, double vy, double vz) {
@@ -33,8 +28,6 @@ class Crash : public ::testing::Test {
     }
     dBodyID rider() { return bike->bodies[BIKE_RIDER]; }
     dBodyID frame() { return bike->bodies[BIKE_FRAME]; }
-
-    Bike* bike = nullptr;
 };
 
 // The rider's velocity changes by dv along x within four ticks, the frame going with him.

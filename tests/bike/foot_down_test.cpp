@@ -6,21 +6,16 @@
 
 #include "bike/bike_internal.h"
 #include "race/race.h"
-#include "ride_harness.h"
+#include "ride_fixture.h"
 #include "terrain/terrain.h"
 
 namespace {
 
-class FootDown : public ::testing::Test {
+class FootDown : public OneRiderTest {
   protected:
-    void SetUp() override {
-        if (!ride_world_open()) GTEST_SKIP() << "no generated default track";
-        bike = ride_add_bike("450uxf(2017)", ride_start_x, ride_start_z, ride_start_heading);
-        race_state.current_tick = 1000;
-    }
     void TearDown() override {
         timing_gate_count = 0;
-        if (physics_world) ride_world_close();
+        OneRiderTest::TearDown();
     }
 
     dBodyID frame() { return bike->bodies[BIKE_FRAME]; }
@@ -37,8 +32,6 @@ class FootDown : public ::testing::Test {
         dBodySetLinearVel(frame(), -r[2] * speed, -r[6] * speed, -r[10] * speed);
         dBodySetAngularVel(frame(), 0, 0, 0);
     }
-
-    Bike* bike = nullptr;
 };
 
 TEST_F(FootDown, WithoutAutoDabNoFootGoesDown) {
