@@ -14,10 +14,33 @@ void part_pose(dBodyID body, PartPose* pose) {
     }
 }
 
+// 1 when the shape's bounding sphere lies above every ground height under it: none of its
+// spheres can reach a ground triangle, so the per-sphere tests would all find nothing.
+static int clear_of_ground(const CollisionShape* shape, const float position[3]) {
+    const Heightfield* hf = current_terrain;
+    float reach = shape->bound_radius;
+    float lowest = position[1] - reach - 0.01f;
+    if (!(lowest == lowest) || !hf->heights) return 0;
+    TerrainCellRange cells;
+    terrain_cell_range(hf, v3_from(position), reach, &cells);
+    int32_t last = hf->grid_size - 1;
+    // Indices beyond the grid read its border heights.
+    int32_t x0 = cells.x0 < 0 ? 0 : cells.x0 > last ? last : cells.x0;
+    int32_t x1 = cells.x1 < 0 ? 0 : cells.x1 > last ? last : cells.x1;
+    int32_t z0 = cells.z0 < 0 ? 0 : cells.z0 > last ? last : cells.z0;
+    int32_t z1 = cells.z1 < 0 ? 0 : cells.z1 > last ? last : cells.z1;
+    if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) return 0;
+    for (int32_t z = z0; z <= z1; z++)
+        for (int32_t x = x0; x <= x1; x++)
+            if (!(hf->heights[z * hf->grid_size + x] < lowest)) return 0;
+    return 1;
+}
+
 static int shape_on_terrain(CollisionShape* shape, dBodyID body) {
     if (!shape) return 0;
     PartPose pose;
     part_pose(body, &pose);
+    if (clear_of_ground(shape, pose.position)) return 0;
     return shape_collide_terrain(shape, body, pose.position, pose.rotation, current_terrain);
 }
 

@@ -210,3 +210,63 @@ TEST_F(BikePair, TheListPassStampsTheSameContactsAsPairByPair) {
 }
 
 } // namespace
+
+namespace {
+
+// The terrain pass skips a part whose bounding sphere clears the ground under it; every part
+// must still get one contact joint per sphere that touches, as if each sphere were tested.
+TEST_F(BikePair, TheGroundPassJoinsEverySphereThatTouches) {
+    Bike* bike = bikes[0];
+    std::mt19937 random(21);
+    std::uniform_real_distribution<float> turn(-M_PI, M_PI), lift(-2.5f, 1), spot(100, 1900);
+    const int parts[5] = {BIKE_FRAME, BIKE_FORK_UPPER, BIKE_FORK_LOWER, BIKE_SWINGARM, BIKE_RIDER};
+    CollisionShape* shapes[5] = {bike->frame_shape, bike->fork_upper_shape, bike->fork_lower_shape,
+                                 bike->swingarm_shape, bike->rider_shape};
+    int touching = 0;
+    for (int trial = 0; trial < 300; trial++) {
+        float x = spot(random), z = spot(random);
+        place(bike, x, z, turn(random));
+        // Tipped over about a random horizontal axis by up to a right angle.
+        float a = turn(random);
+        dMatrix3 tip;
+        dRFromAxisAndAngle(tip, cos(a), 0, sin(a), turn(random) / 2);
+        dVector3 centre;
+        memcpy(centre, dBodyGetPosition(bike->bodies[BIKE_FRAME]), sizeof centre);
+        for (dBodyID body : bike->bodies) {
+            dMatrix3 turned;
+            dMultiply0(turned, tip, dBodyGetRotation(body), 3, 3, 3);
+            dBodySetRotation(body, turned);
+            const dReal* p = dBodyGetPosition(body);
+            dVector3 arm = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2], 0}, moved;
+            dMultiply0(moved, tip, arm, 3, 3, 1);
+            dBodySetPosition(body, centre[0] + moved[0], centre[1] + moved[1],
+                             centre[2] + moved[2]);
+        }
+        bike_move(bike, 0, lift(random), 0);
+        bike->crash_immunity = -1; // no crash may change the pose between the counts
+        int expected[5], before[5];
+        for (int k = 0; k < 5; k++) {
+            PartPose pose;
+            part_pose(bike->bodies[parts[k]], &pose);
+            shape_place(shapes[k], pose.position, pose.rotation);
+            expected[k] = 0;
+            for (int32_t i = 0; i < shapes[k]->sphere_count; i++) {
+                float point[3], normal[3], depth;
+                expected[k] += sphere_terrain_deepest_contact(
+                    current_terrain, shapes[k]->spheres[i].centre, shapes[k]->spheres[i].radius,
+                    point, normal, &depth);
+            }
+            before[k] = dBodyGetNumJoints(bike->bodies[parts[k]]);
+        }
+        bike_collide_terrain(bike);
+        for (int k = 0; k < 5; k++) {
+            ASSERT_EQ(dBodyGetNumJoints(bike->bodies[parts[k]]) - before[k], expected[k])
+                << "trial " << trial << " part " << parts[k];
+            touching += expected[k] > 0;
+        }
+        dJointGroupEmpty(contact_joint_group);
+    }
+    EXPECT_GT(touching, 100);
+}
+
+} // namespace
