@@ -552,3 +552,49 @@ float bike_get_lap_time(const Bike* bike, int32_t lap);
 int bike_check_finished(Bike* bike);
 // Real timing gates among the first positions of the race sequence (the AI's sections).
 int32_t count_timing_gates(int32_t positions);
+
+// ---- Rider feet -----------------------------------------------------------------------------
+// Where the rider's feet belong in the bike's present pose: on the pegs, on the ground while
+// dabbing, or following the loose feet while crashed. The weights (either may be NULL) tell how
+// far each foot is in its dab pose (0 on the peg, 1 down; 1 while crashed): the leg drawing.
+void compute_rider_foot_targets(const Bike* bike, float left[3], float* left_weight, float right[3],
+                                float* right_weight);
+
+// ---- Bike step ------------------------------------------------------------------------------
+// Once per tick for every bike, after the tick's contact passes, the physics step and the
+// emptying of the contact group: inputs, aids, engine, brakes, suspension, steering, rider
+// springs, crashes and feet become the forces and short-lived joints of the next physics step.
+void bike_step(Bike* bike);
+
+// ---- Contact passes -------------------------------------------------------------------------
+// The bike's wheels and parts against the ground as contact joints; non-zero when anything
+// touched. Also used to place a rider: raise by 0.25 ft and empty the group until it gives 0.
+int bike_collide_terrain(Bike* bike);
+// The contact pass of a rider whose pose is played back: nothing touches; 0.
+int bike_collide_nothing(void);
+// The bike against a placed shape (a statue, the starting gate; body may be 0) as contact
+// joints; a hard hit on the rider crashes him. The mask of the bike's parts touched.
+int32_t bike_collide_placed_shape(Bike* bike, CollisionShape* shape, dBodyID body,
+                                  const float position[3], const float rotation[9]);
+// A's parts against B's: the first bike contact of a rider in a tick makes joints, later ones
+// penalty forces; flag 1 (online, A the local rider) lets only A's front end push B. The mask
+// of B's parts hit; sets the crash-immunity rules and both riders' contact ticks.
+int32_t bike_collide_bike(Bike* a, Bike* b, int32_t flag);
+// Every pair i < j of bikes (already sorted fastest first) as bike_collide_bike(i, j, 0), with
+// each bike's bounds taken once: the offline bike-to-bike pass of the world step.
+void bike_collide_bike_list(Bike* const* bikes, int32_t count);
+
+// ---- Statue grid ----------------------------------------------------------------------------
+// The 8 x 8 grid over the middle three quarters of the track (cell = z cell x 8 + x cell), each
+// cell a GrowableArray of int32 statue indices in ascending order. The track load makes the
+// cells before the statues and frees them with the track.
+enum { STATUE_GRID_SIZE = 8, STATUE_GRID_CELLS = 64 };
+extern GrowableArray statue_grid[STATUE_GRID_CELLS];
+// The track load, once per statue in index order: lists it in every cell its shape reaches.
+void statue_grid_insert(int32_t statue);
+// After the statues changed (track load, editor): empties every cell and lists each statue
+// again in index order.
+void statue_grid_rebuild(void);
+// The contact pass of a simulated rider for one tick: the terrain, then the statues near it
+// (each touched statue's last-touched tick is stamped). The result of the last statue tested.
+int32_t bike_collide_terrain_and_statues(Bike* bike);

@@ -5,7 +5,10 @@
 
 #include <stdint.h>
 
+#include "core/core.h"
+
 struct Bike;
+struct CollisionShape;
 
 // ---- Race state and rider slots ---------------------------------------------------------------
 enum { RIDER_SLOTS = 160, NO_RIDER_SLOT = 160 };
@@ -98,3 +101,18 @@ extern int32_t first_lap_timing_gates;
 extern int32_t normal_lap_timing_gates;
 // The finishing lap of a timed race until its time has run out.
 enum { RACE_LAP_UNSET = 1000000 };
+
+// ---- Statues, as the bike's contacts read them ------------------------------------------------
+// A placed object with an optional collision shape (fences, hay bales, the starting gate).
+struct Statue {
+    CollisionShape* shape; // this statue's own instance; NULL when none
+    float x, y, z;
+    float rotation[9];    // row-major
+    float scale_code;     // non-zero: placed with a scale, collides unrotated
+    int32_t last_touched; // tick at which a bike last hit the shape
+};
+// The track's statues (GrowableArray of Statue).
+extern GrowableArray statue_list;
+static inline Statue* statue_at(int32_t index) {
+    return (Statue*)statue_list.data + index;
+}

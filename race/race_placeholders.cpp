@@ -44,3 +44,4 @@ int32_t* gate_sequence;
 int32_t timing_gate_count;
 int32_t first_lap_timing_gates;
 int32_t normal_lap_timing_gates;
+GrowableArray statue_list = {NULL, 0, 0, sizeof(Statue)};
