@@ -6,6 +6,7 @@
 #include "net/net.h"
 #include "race/race.h"
 #include "sound/sound.h"
+#include "terrain/terrain.h"
 #include "ui/ui.h"
 
 LoopState loop_state = {VIEW_RIDER, 0, -1, 0, {0, 0}, {NULL, NULL}};
@@ -123,6 +124,7 @@ void run_main_loop(void) {
         menu_keys_blocked = 0;
         loop_state.remembered_page = menu_page;
         run_due_ticks(&frame_clock, now, run_tick);
+        if (track_folder) terrain_update_lod(current_terrain);
         warp_to_next_race();
         if (loop_state.view != VIEW_TITLE) expire_overlay_line();
     }

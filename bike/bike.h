@@ -8,14 +8,14 @@
 
 #include "core/core.h"
 
-// ---- Physics world ----------------------------------------------------------------------
+// ---- Physics world --------------------------------------------------------------------------
 // The one dynamics world (gravity (0, -32, 0) ft/s^2) and the one group of joints that live for
 // a single physics step (contacts, motors, soft springs, tethers). The shell creates both at
 // start-up before any track loads; the world step empties the group right after each step.
 extern dWorldID physics_world;
 extern dJointGroupID contact_joint_group;
 
-// ---- Bike definitions -------------------------------------------------------------------
+// ---- Bike definitions -----------------------------------------------------------------------
 // Design coordinates: feet, x to the rider's right, y up, z toward the rear (a bike faces -z),
 // y = 0 the ground under the unloaded bike. Slugs, radians, lbf/ft, lbf ft, rpm.
 
@@ -140,7 +140,7 @@ float bike_definition_shock_preload_mm(const BikeDefinition* definition, float s
 float bike_definition_front_sprocket(const BikeDefinition* definition);
 float bike_definition_rear_sprocket(const BikeDefinition* definition);
 
-// ---- Collision shapes -------------------------------------------------------------------
+// ---- Collision shapes -----------------------------------------------------------------------
 // A set of spheres fixed to a body, read from a ".shp" file and cached by name; every user
 // (bike part, statue) holds its own instance.
 
@@ -173,7 +173,7 @@ int shape_get_sphere(const CollisionShape* shape, int32_t index, float centre[3]
 // At shutdown: frees every cached shape and the cache; instances belong to their owners.
 void shape_free_all(void);
 
-// ---- Wheel contacts ---------------------------------------------------------------------
+// ---- Wheel contacts -------------------------------------------------------------------------
 // The contact state of one wheel, two in every bike (front first). body, axle and the radii are
 // set when the bike is built; the rest is rewritten every tick by the ground contact.
 struct WheelContact {
@@ -188,7 +188,7 @@ struct WheelContact {
     dJointFeedback feedback; // forces of this tick's contact joint, filled by the world step
 };
 
-// ---- Bike record and lifecycle ----------------------------------------------------------
+// ---- Bike record and lifecycle --------------------------------------------------------------
 // One rider's motorcycle and body: seven rigid bodies joined by six joints in physics_world,
 // with everything the simulation, drawing, timing, AI and network keep per rider. Other
 // subsystems read it through the bike_get_ calls and change it through the bike_set_ calls.
@@ -427,22 +427,29 @@ void body_drag_toward_velocity(dBodyID body, float k, const float target[3]);
 // Bytes of one stored rider state in a demo of that version: 26 (4), 39 (5), else 0.
 int32_t packed_state_size(int32_t version);
 
-// ---- Accessors and setters --------------------------------------------------------------
+// ---- Accessors and setters ------------------------------------------------------------------
 // Every setter clamps its value into a fixed range. The rider inputs read 0 while crashed
 // where the rider cannot give them (throttle, sit, back up, lean).
 
 // The frame body: position, velocity and orientation of the bike for everyone else.
 dBodyID bike_get_frame_body(const Bike* bike);
+// The rider body: the camera's eye, the head and the history's rider pose.
 dBodyID bike_get_rider_body(const Bike* bike);
-int32_t bike_get_gear(const Bike* bike); // 0 = first
+// The gear index (0 = first) for the HUD, the sound and the packed state.
+int32_t bike_get_gear(const Bike* bike);
+// The throttle input 0..1 the engine sound and the HUD follow.
 float bike_get_throttle(const Bike* bike);
+// The clutch input 0..1, for the controls that toggle it.
 float bike_get_clutch(const Bike* bike);
+// The model's name, as the demos, the network and the setup name the bike.
 const char* bike_get_model_name(const Bike* bike);
 // "450f", "250f", "250", "125" or "50": the engine sound's default engine.
 const char* bike_get_class(const Bike* bike);
+// The rider number text (at most 7 characters) for the HUD, results, demos and network.
 const char* bike_get_rider_number(const Bike* bike);
 // The picture names in use (riding gear, helmet, bike graphics, wheels), for the demo recorder
-// and the engine sound (whose file is named after the bike picture); NULL when none.
+// and the engine sound (whose file is named after the bike picture); the same with or without
+// a window.
 const char* bike_get_rider_texture_name(const Bike* bike);
 const char* bike_get_head_texture_name(const Bike* bike);
 const char* bike_get_bike_texture_name(const Bike* bike);
@@ -506,19 +513,19 @@ void bike_set_rider_damping(Bike* bike, float y_damping, float z_damping);
 // The share 0.33..0.5 of the rider's mass carried by the rider body; the frame carries the rest.
 void bike_set_rider_mass_distribution(Bike* bike, float share);
 
-// ---- Engine and drive line --------------------------------------------------------------
+// ---- Engine and drive line ------------------------------------------------------------------
 // Engine speed in rpm (HUD, engine sound).
 float bike_get_rpm(const Bike* bike);
 // Engine torque in lbf ft at the present speed and throttle, after the stop-wheelies rule.
 float bike_get_engine_torque(const Bike* bike);
 
-// ---- Suspension -------------------------------------------------------------------------
+// ---- Suspension -----------------------------------------------------------------------------
 // Telemetry of the suspension graphs, once per tick for the followed rider: travel as a
 // fraction of the stroke, its speed, and the damping factor of the model's damping at it.
 void bike_get_fork_state(const Bike* bike, float* travel, float* speed, float* damping);
 void bike_get_shock_state(const Bike* bike, float* travel, float* speed, float* damping);
 
-// ---- Steering ---------------------------------------------------------------------------
+// ---- Steering -------------------------------------------------------------------------------
 // The direction the front wheel travels relative to the fork, radians (negative to the
 // right); 0 below 1 ft/s.
 float bike_get_steering_angle(const Bike* bike);
@@ -526,7 +533,7 @@ float bike_get_steering_angle(const Bike* bike);
 // the AI's driving).
 float bike_steer_toward_angle(const Bike* bike, float target);
 
-// ---- Gate timing ------------------------------------------------------------------------
+// ---- Gate timing ----------------------------------------------------------------------------
 // How far along the race's gate sequence the rider has come and when it passed each position.
 int32_t bike_get_gate_count(const Bike* bike);
 // Sets the positions passed; cuts the ticks to that many, clears trouble, and clears finished
@@ -546,32 +553,51 @@ int bike_check_finished(Bike* bike);
 // Real timing gates among the first positions of the race sequence (the AI's sections).
 int32_t count_timing_gates(int32_t positions);
 
-// ---- Statue grid, as the track load calls it ------------------------------------------------
-// The 8 x 8 statue grid over the middle of the track (cell = z cell x 8 + x cell), each cell a
-// GrowableArray of int32 statue indices; the track load makes the cells before the statues and
-// frees them with the track.
-enum { STATUE_GRID_CELLS = 64 };
-extern GrowableArray statue_grid[STATUE_GRID_CELLS];
-// Empties every cell and enters each statue of the track again, in index order.
-void statue_grid_rebuild(void);
+// ---- Rider feet -----------------------------------------------------------------------------
+// Where the rider's feet belong in the bike's present pose: on the pegs, on the ground while
+// dabbing, or following the loose feet while crashed. The weights (either may be NULL) tell how
+// far each foot is in its dab pose (0 on the peg, 1 down; 1 while crashed): the leg drawing.
+void compute_rider_foot_targets(const Bike* bike, float left[3], float* left_weight, float right[3],
+                                float* right_weight);
 
-// ---- Contacts and the bike step, as the world step calls them -------------------------------
-// This tick's contact joints of the wheels and parts with the terrain; non-zero when anything
-// touches (the restart raises a new bike until nothing does).
-int bike_collide_terrain(Bike* bike);
-// The terrain, then every statue of the statue grid near the bike (touched statues stamped).
-int bike_collide_terrain_and_statues(Bike* bike);
-// Contacts with a placed shape (a starting gate); position 3 floats, rotation 3 x 3 row-major;
-// the hit mask, 0 for none.
-int bike_collide_placed_shape(Bike* bike, CollisionShape* shape, dBodyID body,
-                              const float position[3], const float rotation[9]);
-// Contacts between two bikes (flag 0 both simulated here, 1 the local rider and a remote one);
-// the hit mask, 0 for none.
-int bike_collide_bike(Bike* a, Bike* b, int32_t flag);
-// The contact pass of a played-back rider: nothing; always 0.
-int bike_collide_nothing(Bike* bike);
-// The bike's own physics for the next world step.
+// ---- Bike step ------------------------------------------------------------------------------
+// Once per tick for every bike, after the tick's contact passes, the physics step and the
+// emptying of the contact group: inputs, aids, engine, brakes, suspension, steering, rider
+// springs, crashes and feet become the forces and short-lived joints of the next physics step.
 void bike_step(Bike* bike);
+
+// ---- Contact passes -------------------------------------------------------------------------
+// The bike's wheels and parts against the ground as contact joints; non-zero when anything
+// touched. Also used to place a rider: raise by 0.25 ft and empty the group until it gives 0.
+int bike_collide_terrain(Bike* bike);
+// The contact pass of a rider whose pose is played back: nothing touches; 0.
+int bike_collide_nothing(void);
+// The bike against a placed shape (a statue, the starting gate; body may be 0) as contact
+// joints; a hard hit on the rider crashes him. The mask of the bike's parts touched.
+int32_t bike_collide_placed_shape(Bike* bike, CollisionShape* shape, dBodyID body,
+                                  const float position[3], const float rotation[9]);
+// A's parts against B's: the first bike contact of a rider in a tick makes joints, later ones
+// penalty forces; flag 1 (online, A the local rider) lets only A's front end push B. The mask
+// of B's parts hit; sets the crash-immunity rules and both riders' contact ticks.
+int32_t bike_collide_bike(Bike* a, Bike* b, int32_t flag);
+// Every pair i < j of bikes (already sorted fastest first) as bike_collide_bike(i, j, 0), with
+// each bike's bounds taken once: the offline bike-to-bike pass of the world step.
+void bike_collide_bike_list(Bike* const* bikes, int32_t count);
+
+// ---- Statue grid ----------------------------------------------------------------------------
+// The 8 x 8 grid over the middle three quarters of the track (cell = z cell x 8 + x cell), each
+// cell a GrowableArray of int32 statue indices in ascending order. The track load makes the
+// cells before the statues and frees them with the track.
+enum { STATUE_GRID_SIZE = 8, STATUE_GRID_CELLS = 64 };
+extern GrowableArray statue_grid[STATUE_GRID_CELLS];
+// The track load, once per statue in index order: lists it in every cell its shape reaches.
+void statue_grid_insert(int32_t statue);
+// After the statues changed (track load, editor): empties every cell and lists each statue
+// again in index order.
+void statue_grid_rebuild(void);
+// The contact pass of a simulated rider for one tick: the terrain, then the statues near it
+// (each touched statue's last-touched tick is stamped). The result of the last statue tested.
+int32_t bike_collide_terrain_and_statues(Bike* bike);
 
 // ---- Roost and ruts -------------------------------------------------------------------------
 // Dirt thrown by slipping wheels, drawn through a fixed pool of particles each tied to its own
@@ -595,7 +621,7 @@ void roost_update(void);
 // is above 0: the wheels' marks are recorded and the ones left behind dug into the ground.
 void bike_make_ruts(Bike* bike);
 
-// ---- Packed rider state -----------------------------------------------------------------
+// ---- Packed rider state ---------------------------------------------------------------------
 // The 39-byte fixed-point pose and drive state of one rider: the one form in which rider states
 // travel (rider history, demo files, the network). The bytes are a file and wire format, read
 // and written field by field, multi-byte fields little-endian.
@@ -619,7 +645,7 @@ void bike_apply_packed_state(Bike* bike, const PackedRiderState* target,
                              const PackedRiderState* earlier, const PackedRiderState* later,
                              int32_t ticks_between, int32_t version);
 
-// ---- Bike setup -------------------------------------------------------------------------
+// ---- Bike setup -----------------------------------------------------------------------------
 // The player's bike and riding aids, 57 values in menu units (degrees, mph, clicks) in the
 // widget records the setup pages draw: the menus edit them in place, the settings file and the
 // setup files read and write them as "key=value" lines, apply_bike_setup hands them to a bike.

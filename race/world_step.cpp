@@ -45,7 +45,7 @@ static void collide_offline(void) {
         Bike* bike = slot_bike[slot];
         if (!bike) continue;
         if (slot_kind[slot] == SLOT_PLAYED_BACK) {
-            bike_collide_nothing(bike);
+            bike_collide_nothing();
             if (gates_still_moving(race_state.start_tick)) collide_with_starting_gates(bike);
         } else {
             riders[count++] = bike;
@@ -89,7 +89,7 @@ static void collide_online(void) {
         if (!slot_bike[slot] || slot_kind[slot] != SLOT_PLAYED_BACK || left_out(slot, own))
             continue;
         remote[count++] = slot_bike[slot];
-        bike_collide_nothing(slot_bike[slot]);
+        bike_collide_nothing();
         if (spectating() && gates_still_moving(race_state.start_tick))
             collide_with_starting_gates(slot_bike[slot]);
     }

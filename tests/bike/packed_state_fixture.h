@@ -20,11 +20,14 @@ class PackedStateTest : public BikeTest {
     static constexpr float ground_height = -10.0f;
     void SetUp() override {
         BikeTest::SetUp();
+        saved_terrain = current_terrain;
+        current_terrain = &test_ground;
         ASSERT_TRUE(terrain_create_flat(current_terrain, "@packedtest", 7, 4.0f, ground_height));
         ASSERT_EQ(current_terrain->field_size, 1024.0f);
     }
     void TearDown() override {
-        terrain_free(current_terrain);
+        terrain_free(&test_ground);
+        current_terrain = saved_terrain;
         BikeTest::TearDown();
     }
 
@@ -49,4 +52,8 @@ class PackedStateTest : public BikeTest {
         dBodySetRotation(body, r);
     }
     static Vec3 position_of(dBodyID body) { return v3_from_dreal(dBodyGetPosition(body)); }
+
+    // A ground of the test's own: the one the program loaded (if any) is put back after it.
+    static inline Heightfield test_ground;
+    Heightfield* saved_terrain = nullptr;
 };

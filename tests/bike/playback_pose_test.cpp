@@ -119,10 +119,13 @@ TEST_F(PlaybackPose, ARecordedCrashDetachesTheRiderAndPlacesTheFeetOnce) {
     EXPECT_EQ(shown->crash_timer, 128);
     EXPECT_EQ(dJointGetBody(shown->joints[BIKE_RIDER_JOINT], 0), nullptr);
     EXPECT_FLOAT_EQ(shown->dab_blend, 0.0625f);
+    // The feet went onto the riding targets before the dab pose began to blend in.
     float left[3], right[3];
     shown->crash_timer = 0;
+    shown->dab_blend = 0;
     compute_rider_foot_targets(shown, left, NULL, right, NULL);
     shown->crash_timer = 128;
+    shown->dab_blend = 0.0625f;
     for (int i = 0; i < 3; i++) {
         EXPECT_FLOAT_EQ(shown->feet[0].position[i], left[i]);
         EXPECT_FLOAT_EQ(shown->feet[1].position[i], right[i]);

@@ -12,6 +12,8 @@ class RoostTest : public BikeTest {
   protected:
     void SetUp() override {
         BikeTest::SetUp();
+        saved_terrain = current_terrain;
+        current_terrain = &test_ground;
         ASSERT_TRUE(terrain_create_flat(current_terrain, "@roosttest", 7, 4.0f, 0.0f));
         array_init(&billboard_list, sizeof(Billboard));
         array_init(&billboard_sort_words, sizeof(uint32_t));
@@ -33,7 +35,8 @@ class RoostTest : public BikeTest {
         roost_pool_reset();
         array_free(&billboard_list);
         array_free(&billboard_sort_words);
-        terrain_free(current_terrain);
+        terrain_free(&test_ground);
+        current_terrain = saved_terrain;
         BikeTest::TearDown();
     }
 
@@ -68,6 +71,9 @@ class RoostTest : public BikeTest {
         return n;
     }
 
+    // A ground of the test's own: the one the program loaded (if any) is put back after it.
+    static inline Heightfield test_ground;
+    Heightfield* saved_terrain = nullptr;
     Bike* bike = nullptr;
     int32_t saved_density = 0;
     float saved_rut_depth = 0;
