@@ -1,0 +1,114 @@
+// The generated default tracks load headless with every object file, and a race on them starts
+// and steps: the gate drops and the riders ride on without a broken number.
+#include <math.h>
+
+#include "race_test_support.h"
+
+namespace {
+
+class DefaultTrack : public ::testing::TestWithParam<const char*> {
+  protected:
+    std::string base;
+    Heightfield* saved_terrain = nullptr;
+    Heightfield* field = nullptr;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/vt_default_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base = pattern;
+        setenv("XDG_DATA_HOME", base.c_str(), 1);
+        setenv("VT_HOME", getenv("VT_GAME_DIR"), 1);
+        free_file_index();
+        saved_terrain = current_terrain;
+        field = (Heightfield*)calloc(1, sizeof(Heightfield));
+        current_terrain = field;
+        dInitODE2(0);
+        physics_world = dWorldCreate();
+        dWorldSetGravity(physics_world, 0, -32, 0);
+        contact_joint_group = dJointGroupCreate(0);
+        track_folder = GetParam();
+        ASSERT_EQ(load_track(), 1);
+    }
+    void TearDown() override {
+        for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) free_rider(slot);
+        if (track_folder) free_track();
+        track_folder = NULL;
+        shape_free_all();
+        dJointGroupDestroy(contact_joint_group);
+        dWorldDestroy(physics_world);
+        contact_joint_group = 0;
+        physics_world = 0;
+        dCloseODE();
+        current_terrain = saved_terrain;
+        free(field);
+        free_file_index();
+        std::error_code ignored;
+        std::filesystem::remove_all(base, ignored);
+    }
+};
+
+TEST_P(DefaultTrack, EveryObjectFileLoads) {
+    ASSERT_GE(starting_spot_count, 40);
+    for (int32_t i = 0; i < starting_spot_count; i++) {
+        const Statue* gate = statue_at(starting_spots[i].gate_statue);
+        ASSERT_NE(gate->shape, nullptr) << i;
+        // Lying flat from its hinge toward the rider until the race stands it up.
+        for (int32_t k = 0; k < gate->shape->sphere_count; k++) {
+            EXPECT_LT(gate->shape->spheres[k].centre[1], 0.5f);
+            EXPECT_GT(gate->shape->spheres[k].centre[2], 0.0f);
+        }
+    }
+    ASSERT_GE(timing_gate_count, 8);
+    EXPECT_EQ(gate_sequence[first_lap_entries - 1], 0) << "the first lap ends at the finish";
+    EXPECT_EQ(gate_sequence[first_lap_entries + lap_entries - 1], 0);
+    EXPECT_EQ(lap_entries, timing_gate_count - 1) << "every lap gate once, the chute's not";
+    for (int32_t g = 0; g < timing_gate_count; g++) EXPECT_GE(gate_camera[g], 0) << g;
+    EXPECT_GT(track_cameras.count, 0);
+    EXPECT_GT(statue_list.count - first_editable_statue, 10);
+    for (int32_t i = first_editable_statue; i < statue_list.count; i++) {
+        if (statue_at(i)->shape_name) {
+            EXPECT_NE(statue_at(i)->shape, nullptr) << i;
+        }
+    }
+    EXPECT_GT(billboard_list.count - first_editable_billboard, 10);
+    EXPECT_GE(flaggers.starter_billboard, 0);
+    EXPECT_GE(flaggers.finish_billboard, 0);
+    float length = sqrtf(lighting.sun_vector[0] * lighting.sun_vector[0] +
+                         lighting.sun_vector[1] * lighting.sun_vector[1] +
+                         lighting.sun_vector[2] * lighting.sun_vector[2]);
+    EXPECT_NEAR(length, 1.0f, 1e-5);
+    EXPECT_GT(lighting.sun_vector[1], 0.3f);
+    ASSERT_EQ(lens_flares.count, 1);
+    EXPECT_EQ(((const LensFlare*)lens_flares.data)->element_count, 3);
+}
+
+TEST_P(DefaultTrack, RaceStartsAndStepsHeadless) {
+    LineupEntry lineup[RIDER_SLOTS] = {};
+    lineup[0] = LINEUP_PLAYER;
+    for (int32_t s = 1; s < 40; s++) lineup[s] = LINEUP_ROBOT;
+    restart_race(lineup, 0, 0, 0, 3, 1);
+    ASSERT_NE(slot_bike[39], nullptr);
+    EXPECT_EQ(followed_slot, 0);
+    // The whole first row stands in front of its gate, facing the way the gate is passed.
+    for (int32_t s = 0; s < starting_spot_count && s < 40; s++) {
+        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
+        const StartingSpot& spot = starting_spots[s];
+        EXPECT_LT(hypot(p[0] - spot.x, p[2] - spot.z), 6.0) << s;
+    }
+    // From the restart through the gate drop and three seconds of riding.
+    int32_t end = race_state.start_tick + 3 * 128;
+    while (race_state.current_tick < end) step_world();
+    for (int32_t i = 0; i < starting_spot_count; i++) EXPECT_EQ(gate_arm[i], 0.0f) << i;
+    for (int32_t s = 0; s < 40; s++) {
+        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
+        const dReal* v = dBodyGetLinearVel(bike_get_frame_body(slot_bike[s]));
+        for (int k = 0; k < 3; k++) {
+            EXPECT_TRUE(std::isfinite(p[k])) << s;
+            EXPECT_TRUE(std::isfinite(v[k])) << s;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, DefaultTrack, ::testing::Values("rabbithill", "flattest"));
+
+} // namespace
