@@ -64,49 +64,40 @@ void line_up(int32_t riders) {
     dJointGroupEmpty(contact_joint_group);
 }
 
-void BM_WorldStep(benchmark::State& state) {
+// Lines the riders up (not timed) and runs the ticks from the restart to start tick + 6 s
+// through step, counting them.
+void run_to_first_turn(benchmark::State& state, void (*step)(void)) {
     if (!set_up()) {
         state.SkipWithError("rabbithill does not load");
         return;
     }
-    int32_t riders = (int32_t)state.range(0);
     int64_t steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        line_up(riders);
-        int32_t end = race_state.start_tick + 6 * 128;
+        line_up((int32_t)state.range(0));
+        int32_t ticks = race_state.start_tick + 6 * 128 - race_state.current_tick;
         state.ResumeTiming();
-        while (race_state.current_tick < end) {
-            step_world();
-            steps++;
-        }
+        for (int32_t t = 0; t < ticks; t++) step();
+        steps += ticks;
     }
     state.counters["steps/s"] = benchmark::Counter((double)steps, benchmark::Counter::kIsRate);
     state.counters["x real time"] =
         benchmark::Counter((double)steps / 128.0, benchmark::Counter::kIsRate);
 }
+
+void BM_WorldStep(benchmark::State& state) {
+    run_to_first_turn(state, step_world);
+}
 BENCHMARK(BM_WorldStep)->Arg(1)->Arg(20)->Arg(160)->Unit(benchmark::kMillisecond);
 
 // The same bodies stepped by the physics library alone, as many ticks.
+void physics_step_only(void) {
+    dWorldStep(physics_world, RACE_TICK_LENGTH);
+    dJointGroupEmpty(contact_joint_group);
+}
+
 void BM_PhysicsStepOnly(benchmark::State& state) {
-    if (!set_up()) {
-        state.SkipWithError("rabbithill does not load");
-        return;
-    }
-    int32_t riders = (int32_t)state.range(0);
-    int64_t steps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        line_up(riders);
-        int32_t ticks = race_state.start_tick + 6 * 128;
-        state.ResumeTiming();
-        for (int32_t t = 0; t < ticks; t++) {
-            dWorldStep(physics_world, RACE_TICK_LENGTH);
-            dJointGroupEmpty(contact_joint_group);
-            steps++;
-        }
-    }
-    state.counters["steps/s"] = benchmark::Counter((double)steps, benchmark::Counter::kIsRate);
+    run_to_first_turn(state, physics_step_only);
 }
 BENCHMARK(BM_PhysicsStepOnly)->Arg(1)->Arg(20)->Arg(160)->Unit(benchmark::kMillisecond);
 

@@ -70,18 +70,9 @@ int write_model(const char* name, Mesh* m, float shininess) {
     return ok && gen_publish(scratch.c_str(), name);
 }
 
-uint32_t mix(uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h;
-}
-
 // A grain of 0..1 per pixel, the same on every run.
 float grain(int32_t x, int32_t y, uint32_t seed) {
-    return (float)(mix((uint32_t)(y * 4099 + x) ^ seed) & 0xFFFF) / 65535.0f;
+    return (float)(gen_hash32((uint32_t)(y * 4099 + x) ^ seed) & 0xFFFF) / 65535.0f;
 }
 
 uint8_t byte_of(float v) {
@@ -173,9 +164,10 @@ int write_tree(void) {
 int write_crowd(void) {
     Picture pic(128, 64, 4);
     for (int32_t i = 0; i < 48; i++) {
-        float cx = 4 + (float)(mix(i * 3 + 1) % 120), cy = 20 + (float)(mix(i * 7 + 2) % 30);
-        float r = 80 + (float)(mix(i) % 170), g = 60 + (float)(mix(i + 99) % 170);
-        float b = 60 + (float)(mix(i + 7) % 170);
+        float cx = 4 + (float)(gen_hash32(i * 3 + 1) % 120),
+              cy = 20 + (float)(gen_hash32(i * 7 + 2) % 30);
+        float r = 80 + (float)(gen_hash32(i) % 170), g = 60 + (float)(gen_hash32(i + 99) % 170);
+        float b = 60 + (float)(gen_hash32(i + 7) % 170);
         for (int32_t y = (int32_t)cy - 6; y < 64; y++)
             for (int32_t x = (int32_t)cx - 4; x <= (int32_t)cx + 4; x++) {
                 float head = 3.0f - hypotf((float)x - cx, (float)y - (cy - 3));

@@ -193,16 +193,8 @@ int write_statues(Course* c) {
     return publish_text(c, "statues");
 }
 
-uint32_t hash32(uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    return h ^ (h >> 16);
-}
-
 float unit(uint32_t h) {
-    return (float)(hash32(h) & 0xFFFF) / 65535.0f;
+    return (float)(gen_hash32(h) & 0xFFFF) / 65535.0f;
 }
 
 // Pines scattered over the land, the crowd along the finish straight, flags along the chute.

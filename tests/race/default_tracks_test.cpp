@@ -6,45 +6,10 @@
 
 namespace {
 
-class DefaultTrack : public ::testing::TestWithParam<const char*> {
+class DefaultTrack : public ::testing::TestWithParam<const char*>, public GeneratedTrackTest {
   protected:
-    std::string base;
-    Heightfield* saved_terrain = nullptr;
-    Heightfield* field = nullptr;
-
-    void SetUp() override {
-        char pattern[] = "/tmp/vt_default_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base = pattern;
-        setenv("XDG_DATA_HOME", base.c_str(), 1);
-        setenv("VT_HOME", getenv("VT_GAME_DIR"), 1);
-        free_file_index();
-        saved_terrain = current_terrain;
-        field = (Heightfield*)calloc(1, sizeof(Heightfield));
-        current_terrain = field;
-        dInitODE2(0);
-        physics_world = dWorldCreate();
-        dWorldSetGravity(physics_world, 0, -32, 0);
-        contact_joint_group = dJointGroupCreate(0);
-        track_folder = GetParam();
-        ASSERT_EQ(load_track(), 1);
-    }
-    void TearDown() override {
-        for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) free_rider(slot);
-        if (track_folder) free_track();
-        track_folder = NULL;
-        shape_free_all();
-        dJointGroupDestroy(contact_joint_group);
-        dWorldDestroy(physics_world);
-        contact_joint_group = 0;
-        physics_world = 0;
-        dCloseODE();
-        current_terrain = saved_terrain;
-        free(field);
-        free_file_index();
-        std::error_code ignored;
-        std::filesystem::remove_all(base, ignored);
-    }
+    void SetUp() override { load_generated(GetParam()); }
+    void TearDown() override { unload_generated(); }
 };
 
 TEST_P(DefaultTrack, EveryObjectFileLoads) {
@@ -99,14 +64,7 @@ TEST_P(DefaultTrack, RaceStartsAndStepsHeadless) {
     int32_t end = race_state.start_tick + 3 * 128;
     while (race_state.current_tick < end) step_world();
     for (int32_t i = 0; i < starting_spot_count; i++) EXPECT_EQ(gate_arm[i], 0.0f) << i;
-    for (int32_t s = 0; s < 40; s++) {
-        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
-        const dReal* v = dBodyGetLinearVel(bike_get_frame_body(slot_bike[s]));
-        for (int k = 0; k < 3; k++) {
-            EXPECT_TRUE(std::isfinite(p[k])) << s;
-            EXPECT_TRUE(std::isfinite(v[k])) << s;
-        }
-    }
+    expect_bikes_finite(40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, DefaultTrack, ::testing::Values("rabbithill", "flattest"));

@@ -62,35 +62,13 @@ TEST_F(GlStatueMaps, MapsAreFoundBesideTheTextureThenTheModel) {
     EXPECT_EQ(bare->texture, 0u);
 }
 
-class GlDefaultTrack : public ::testing::Test {
+class GlDefaultTrack : public ::testing::Test, public GeneratedTrackTest {
   protected:
-    std::string base;
-    Heightfield* saved_terrain = nullptr;
-    Heightfield* field = nullptr;
-
     void SetUp() override {
         ensure_test_gl_context();
-        char pattern[] = "/tmp/vt_gl_track_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base = pattern;
-        setenv("XDG_DATA_HOME", base.c_str(), 1);
-        setenv("VT_HOME", getenv("VT_GAME_DIR"), 1);
-        free_file_index();
-        saved_terrain = current_terrain;
-        field = (Heightfield*)calloc(1, sizeof(Heightfield));
-        current_terrain = field;
-        track_folder = "rabbithill";
-        ASSERT_EQ(load_track(), 1);
+        load_generated("rabbithill");
     }
-    void TearDown() override {
-        if (track_folder) free_track();
-        track_folder = NULL;
-        current_terrain = saved_terrain;
-        free(field);
-        free_file_index();
-        std::error_code ignored;
-        std::filesystem::remove_all(base, ignored);
-    }
+    void TearDown() override { unload_generated(); }
 };
 
 TEST_F(GlDefaultTrack, ObjectsGetTheirPicturesAndTheSkyAndFog) {

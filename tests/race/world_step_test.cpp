@@ -170,10 +170,7 @@ TEST_F(WorldStep, HeadlessRaceStartsAndSteps) {
     int32_t end = race_state.start_tick + 3 * 128;
     while (race_state.current_tick < end) step_world();
     for (int32_t i = 0; i < starting_spot_count; i++) EXPECT_EQ(gate_arm[i], 0.0f);
-    for (int32_t s = 0; s < 20; s++) {
-        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
-        for (int k = 0; k < 3; k++) EXPECT_TRUE(std::isfinite(p[k])) << s;
-    }
+    expect_bikes_finite(20);
 }
 
 } // namespace
