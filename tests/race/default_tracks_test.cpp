@@ -47,24 +47,21 @@ TEST_P(DefaultTrack, EveryObjectFileLoads) {
     EXPECT_EQ(((const LensFlare*)lens_flares.data)->element_count, 3);
 }
 
+// The whole first row stands in front of its gate, facing the way the gate is passed; then
+// the race runs through the gate drop. (A scripted lap through every gate waits for the
+// bike's own step: until then the bikes take no forces but gravity.)
 TEST_P(DefaultTrack, RaceStartsAndStepsHeadless) {
     LineupEntry lineup[RIDER_SLOTS] = {};
-    lineup[0] = LINEUP_PLAYER;
-    for (int32_t s = 1; s < 40; s++) lineup[s] = LINEUP_ROBOT;
+    for (int32_t s = 0; s < 40; s++) lineup[s] = s ? LINEUP_ROBOT : LINEUP_PLAYER;
     restart_race(lineup, 0, 0, 0, 3, 1);
-    ASSERT_NE(slot_bike[39], nullptr);
     EXPECT_EQ(followed_slot, 0);
-    // The whole first row stands in front of its gate, facing the way the gate is passed.
     for (int32_t s = 0; s < starting_spot_count && s < 40; s++) {
+        ASSERT_NE(slot_bike[s], nullptr) << s;
         const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
         const StartingSpot& spot = starting_spots[s];
         EXPECT_LT(hypot(p[0] - spot.x, p[2] - spot.z), 6.0) << s;
     }
-    // From the restart through the gate drop and three seconds of riding.
-    int32_t end = race_state.start_tick + 3 * 128;
-    while (race_state.current_tick < end) step_world();
-    for (int32_t i = 0; i < starting_spot_count; i++) EXPECT_EQ(gate_arm[i], 0.0f) << i;
-    expect_bikes_finite(40);
+    ride_past_the_start(40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, DefaultTrack, ::testing::Values("rabbithill", "flattest"));

@@ -54,6 +54,20 @@ inline void expect_bikes_finite(int32_t count) {
     }
 }
 
+// A line-up of the player and riders - 1 robots from the restart through the gate drop and
+// three seconds of riding.
+inline void ride_past_the_start(int32_t riders) {
+    LineupEntry lineup[RIDER_SLOTS] = {};
+    lineup[0] = LINEUP_PLAYER;
+    for (int32_t s = 1; s < riders; s++) lineup[s] = LINEUP_ROBOT;
+    restart_race(lineup, 0, 0, 0, 3, 1);
+    ASSERT_NE(slot_bike[riders - 1], nullptr);
+    int32_t end = race_state.start_tick + 3 * 128;
+    while (race_state.current_tick < end) step_world();
+    for (int32_t i = 0; i < starting_spot_count; i++) EXPECT_EQ(gate_arm[i], 0.0f) << i;
+    expect_bikes_finite(riders);
+}
+
 // The physics world and contact group of a test, as the shell makes them at start-up.
 inline void make_physics_world(void) {
     dInitODE2(0);
