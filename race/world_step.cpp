@@ -53,8 +53,7 @@ static void collide_offline(void) {
         }
     }
     heapsort(riders, count, sizeof(Bike*), compare_riders_by_speed);
-    for (int32_t i = 0; i < count; i++)
-        for (int32_t j = i + 1; j < count; j++) bike_collide_bike(riders[i], riders[j], 0);
+    bike_collide_bike_list(riders, count);
 }
 
 // A rider stalled at one of its last gates (online, far off the course).

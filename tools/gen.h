@@ -41,3 +41,10 @@ int gen_shapes(void);
 int gen_bike_models(void);
 // The default rider: skinned body, first-person body, helmet, back plate and their pictures.
 int gen_rider_models(void);
+// One ".shp" file of spheres (x, y, z, radius in the body frame) with one surface (the statue
+// shapes of the track objects).
+int gen_write_shape(const char* name, const double (*spheres)[4], int count, double friction,
+                    double spring, double damping);
+// The default tracks' objects: gates, statues, billboards, flaggers, lighting, cameras, map,
+// with their models and pictures.
+int gen_track_objects(void);

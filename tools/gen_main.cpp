@@ -20,6 +20,7 @@ static const GenStep gen_steps[] = {
     {"shapes", gen_shapes},
     {"bike models", gen_bike_models},
     {"rider models", gen_rider_models},
+    {"track objects", gen_track_objects},
 };
 // clang-format on
 

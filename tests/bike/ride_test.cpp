@@ -174,7 +174,9 @@ TEST_F(Ride, AWallAcrossTheStraightThrowsTheRiderOff) {
     wall.x = 800;
     wall.z = ride_start_z;
     wall.y = terrain_height_at(current_terrain, wall.x, wall.z) + 3;
-    wall.scale_code = 1; // upright, unrotated
+    // The gate's plate lies flat toward +z; turned a quarter about x it stands up as a wall.
+    const float upright[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+    memcpy(wall.rotation, upright, sizeof upright);
     array_append(&statue_list, &wall);
     statue_grid_rebuild();
 
