@@ -251,3 +251,83 @@ int shape_collide_shape(CollisionShape* a, dBodyID body_a, const float position_
 // wheel's record when the wheel has no ground contact this tick.
 int shape_collide_wheel(CollisionShape* shape, dBodyID body, const float position[3],
                         const float rotation[9], WheelContact* wheel, int mode);
+
+// ---- Bike record and lifecycle --------------------------------------------------------------
+// The design position of a body (Part of the definition: frame, axles, fork, swingarm, rider).
+const float* bike_design_position(const BikeDefinition* definition, int32_t body);
+// Frame body: a solid box of frame_total slugs with the definition's sides; rider body: a solid
+// sphere of rider_total slugs, radius 1 ft.
+void set_frame_body_mass(dBodyID body, const BikeDefinition* definition, float frame_total);
+void set_rider_body_mass(dBodyID body, float rider_total);
+// The two fork legs, leaning with the steering axis; both fork bodies get it.
+void set_fork_body_mass(dBodyID body, const BikeDefinition* definition);
+// The two swingarm arms, pointing from the pivot to the rear axle.
+void set_swingarm_body_mass(dBodyID body, const BikeDefinition* definition);
+// Every body at its design position, unrotated and at rest, in the order the joints expect.
+void bike_place_bodies(Bike* bike);
+// The six joints in physics_world, attached and set up in the design pose.
+void bike_create_joints(Bike* bike);
+// The default setup of a new bike.
+void bike_init_tuning_defaults(Bike* bike);
+// Zero force and torque on all seven bodies (before a played-back bike is placed or woken).
+void bike_clear_forces(Bike* bike);
+
+// ---- Appearance -----------------------------------------------------------------------------
+// Pictures, part models, the number plate and the normal and specular maps of a new bike, and
+// the picture names it keeps; with no window only the names and the number text.
+void bike_load_appearance(Bike* bike, const BikeDefinition* definition, const char* number,
+                          const char* rider_texture, const char* helmet_texture,
+                          const char* bike_texture, const char* wheel_texture);
+// Deletes the number texture (the pictures and models stay in their caches).
+void bike_free_appearance(Bike* bike);
+
+// ---- Accessors and setters ------------------------------------------------------------------
+// value held within low..high (a NaN stays as it is, like every comparison-based clamp).
+inline float bike_clamp(float value, float low, float high) {
+    if (value < low) return low;
+    if (value > high) return high;
+    return value;
+}
+// 1 while the rider is off the bike.
+inline int bike_is_crashed(const Bike* bike) {
+    return bike->crash_timer > 0;
+}
+
+// ---- Engine and drive line ------------------------------------------------------------------
+// Radians per second to revolutions per minute.
+constexpr double bike_rpm_per_rad_s = 9.549296585513721;
+// Stages of the bike step, in this order, after the steering stage.
+void bike_auto_shift_stage(Bike* bike);
+void bike_engine_stage(Bike* bike);
+void bike_brakes_stage(Bike* bike);
+// The overall reduction from crank to rear wheel in the present gear.
+float bike_overall_reduction(const Bike* bike);
+
+// ---- Suspension -----------------------------------------------------------------------------
+// The shock linkage at swingarm rotation fraction s (0..1): shock compression (ft) and its
+// slope against s.
+void linkage_curve(const BikeDefinition* definition, float s, float* value, float* slope);
+// The damping force at speed u (negative compressing) of a damper with these four values.
+float suspension_damping_force(float u, float compression, float slow_compression, float rebound,
+                               float slow_rebound);
+// Stage of the bike step: the fork's and shock's forces given to their joints' motors.
+void bike_suspension_stage(Bike* bike);
+
+// ---- Steering -------------------------------------------------------------------------------
+// Speeds shared by the step, the steering controller, the foot-down support, the feet and the
+// bike-to-bike contacts: walking pace and the speed below which the rider dabs.
+constexpr float bike_walk_speed = 5.0f;
+constexpr float bike_dab_speed = 15.0f;
+struct Heightfield;
+// The ground height under world (x, z) as the bike code takes it (steering, ruts, contacts).
+float physics_terrain_height(const Heightfield* heightfield, float x, float z);
+// The steering axis (unit, design coordinates): fork upper minus fork lower.
+Vec3 bike_steering_axis(const BikeDefinition* definition);
+// Turns the front end about the steering axis by torque, the frame taking the reaction.
+void bike_apply_steering_torque(Bike* bike, float torque);
+// Stage of the bike step outside arcade mode: the steering and stability controller.
+void bike_steering_control(Bike* bike);
+// Stage of the bike step in arcade mode while not crashed: lean motor, bars and tail damping.
+void bike_arcade_steering(Bike* bike);
+// Stage of the bike step in every mode: damps the front wheel's turning off its axle.
+void bike_front_wheel_damping(Bike* bike);

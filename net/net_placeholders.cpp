@@ -1,5 +1,9 @@
-// Stand-ins for the multiplayer client until it is built: never online, never connecting.
+// Stand-ins for the multiplayer client until it is built: never online, never connecting, and
+// the server-set values the bike code reads stay at their offline values.
 #include "net/net.h"
+
+int32_t crash_delay_table[16];
+int32_t no_arcade_flag;
 
 int net_is_online(void) {
     return 0;

@@ -1,18 +1,11 @@
-// Stand-ins for the race until it is built: no track ever loads, so the game stays on the title
-// screen; at shutdown the physics world and its contact group still go, as the race takes them
-// down.
+// Stand-ins for the parts of the race still to come: no restart builds a race (so the game
+// stays on the title screen), no standings, no demo to play, no series to score; at shutdown
+// the physics world and its contact group still go, as the race takes them down.
 #include <ode/ode.h>
 
 #include "bike/bike.h"
 #include "race/race.h"
 
-RaceState race_state;
-Bike* slot_bike[RIDER_SLOTS];
-int32_t slot_kind[RIDER_SLOTS];
-int32_t followed_slot;
-const char* track_folder;
-int32_t first_lap_entry_count;
-int32_t normal_lap_entry_count;
 StandingsEntry standings[RIDER_SLOTS];
 int32_t standings_count;
 const char* demo_explicit_path;
@@ -31,6 +24,7 @@ void step_world(void) {}
 int rider_is_ghost(int32_t) {
     return 0;
 }
+void update_standings(void) {}
 int demo_open_playback(void) {
     return 0;
 }
