@@ -1,5 +1,6 @@
-// Stand-ins for the bike's statue grid and roost pool until they are built: the grid stays
-// empty (no statue is hit) and the particles get their billboards but never fly.
+// Stand-ins for the bike's statue grid, contacts, step, roost and setup until they are built:
+// no contact is ever made, the bikes take no forces of their own, the particles get their
+// billboards but never fly, and the grid stays empty.
 #include "bike/bike.h"
 #include "race/race.h"
 
@@ -12,3 +13,25 @@ void statue_grid_rebuild(void) {
 void roost_pool_init(void) {
     for (int32_t i = 0; i < 2000; i++) add_billboard(0, 0, 0, 1, 1, NULL);
 }
+
+int bike_collide_terrain(Bike*) {
+    return 0;
+}
+int bike_collide_terrain_and_statues(Bike*) {
+    return 0;
+}
+int bike_collide_placed_shape(Bike*, CollisionShape*, dBodyID, const float*, const float*) {
+    return 0;
+}
+int bike_collide_bike(Bike*, Bike*, int32_t) {
+    return 0;
+}
+int bike_collide_nothing(Bike*) {
+    return 0;
+}
+void bike_spawn_roost(Bike*, int32_t) {}
+void roost_update(void) {}
+void roost_pool_reset(void) {}
+void bike_make_ruts(Bike*) {}
+void bike_step(Bike*) {}
+void apply_bike_setup(Bike*) {}

@@ -1,9 +1,5 @@
-// Stand-ins for the multiplayer client until it is built: never online, never connecting, and
-// the server-set values the bike code reads stay at their offline values.
+// Stand-ins for the multiplayer client until it is built: never online, never connecting.
 #include "net/net.h"
-
-int32_t crash_delay_table[16];
-int32_t no_arcade_flag;
 
 int net_is_online(void) {
     return 0;
@@ -21,3 +17,28 @@ void net_update(void) {}
 void net_disconnect(void) {}
 void net_cleanup(void) {}
 void check_shape_file_digest(void) {}
+int32_t crash_delay_table[16];
+int32_t no_arcade_flag;
+
+int32_t net_own_slot(void) {
+    return NO_RIDER_SLOT;
+}
+int32_t net_last_state_tick(int32_t) {
+    return 0;
+}
+float net_off_course_bias(void) {
+    return 10.0f;
+}
+const LineupEntry* net_lineup(void) {
+    return NULL;
+}
+int32_t net_race_start_tick(void) {
+    return 0;
+}
+const char* net_race_track(void) {
+    return NULL;
+}
+int net_slot_description(int32_t, RiderDescription*) {
+    return 0;
+}
+void net_reset_race_tables(void) {}

@@ -360,12 +360,16 @@ extern float telemetry_rings[6][TELEMETRY_SAMPLES];
 // ---- Rider history ----------------------------------------------------------------------------
 // Forgets every recorded state of a slot.
 void clear_rider_history(int32_t slot);
+// 1 when the slot's rider is shown (and heard) as a ghost.
+int rider_is_ghost(int32_t slot);
 // Poses a played-back rider at the tick from its recorded states.
 void set_rider_from_history(int32_t slot, int32_t tick);
 // 1 when the rider stood still at gate k of its sequence (online contacts leave it out).
 int rider_is_stalled_at_gate(int32_t slot, int32_t gate);
 
 // ---- Demo files -------------------------------------------------------------------------------
+// The demo named on the command line or chosen on the playback page; opened as written.
+extern const char* demo_explicit_path;
 // The riders of the playback demo's header, in file order, the slot each was given, and their
 // count (0 when no demo plays); the track the header names.
 extern RiderDescription demo_riders[RIDER_SLOTS];
@@ -380,35 +384,6 @@ void demo_stop_recording(void);
 // Every tick: new rider states into the demo (forced: now); the next blocks of the playback.
 void demo_record_tick(int32_t forced);
 void demo_read_blocks(void);
-
-// ---- Points series ----------------------------------------------------------------------------
-// The finished race's result into the active series (before a restart and at shutdown).
-void record_series_result(void);
-
-// ---- Race restart and world step ----------------------------------------------------------------
-// Throws the old riders away, loads the track when it changes, builds the riders of a line-up
-// (160 entries, NULL for a time trial) and resets the clock and the standings.
-void restart_race(const int32_t* lineup, int32_t play_demo, int32_t record_demo, int32_t race_ticks,
-                  int32_t laps, int32_t lines_file);
-// Once at shutdown: the race, the track, the contact joint group and the physics world go.
-void free_race(void);
-// One physics tick of the whole race; the main loop's tick and the single-step key.
-void step_world(void);
-// 1 when the slot's rider is shown (and heard) as a ghost.
-int rider_is_ghost(int32_t slot);
-// The shell's names of the lap sequence's entry counts (first lap, every further lap).
-#define first_lap_entry_count first_lap_entries
-#define normal_lap_entry_count lap_entries
-
-// ---- Demo files -------------------------------------------------------------------------------
-// The demo named on the command line or chosen on the playback page; opened as written.
-extern const char* demo_explicit_path;
-// The track named by the header of the demo opened for playback.
-extern const char* demo_track_name;
-// Opens the demo for playback and reads its header; 1 on success.
-int demo_open_playback(void);
-// Closes the playback stream the header reader left open.
-void demo_close_playback(void);
 
 // ---- Points series ----------------------------------------------------------------------------
 struct SeriesEvent {
@@ -433,3 +408,5 @@ struct PointsSeries {
 };
 // Reads one ".series" file and its standings into series; 1 when the series is accepted.
 int read_points_series(const char* name, PointsSeries* series);
+// The finished race's result into the active series (before a restart and at shutdown).
+void record_series_result(void);

@@ -55,6 +55,50 @@ void set_timing_gates(TimingGate* gates, int32_t gate_count, int32_t* sequence, 
 // Frees the lens-flare list (the track is going).
 void free_lens_flares(void);
 
+// ---- Line-up ------------------------------------------------------------------------------------
+// The roster order of a restart and its cursor: robots are taken from the cursor on.
+struct RosterOrder {
+    int32_t index[ROBOT_ROSTER_SIZE];
+    int32_t cursor;
+};
+// Who rides a slot, as the line-up decides it.
+struct SlotRider {
+    int32_t kind; // RiderSlotKind
+    RiderDescription rider;
+    const RobotRosterEntry* robot; // a robot's roster entry, else NULL
+};
+// The order 0..79 shuffled with the random generator (seeded by the restart).
+void shuffle_roster(RosterOrder* order);
+// The rider of slot from the line-up copy's value; 0 when the slot stays empty. placed_riders
+// counts the remote and playback riders placed so far (it grows here).
+int choose_slot_rider(const LineupEntry* copy, int32_t slot, RosterOrder* order,
+                      int32_t* placed_riders, SlotRider* out);
+// Where grid place p stands: rows of the starting spots 10 ft apart behind the gate, or 5 ft
+// apart from the middle of the field without a starting gate.
+void grid_place(int32_t place, float* x, float* z, float* heading);
+// Stands a bike at (x, z) turned by heading, raised until the terrain no longer touches it.
+void place_bike_on_ground(Bike* bike, float x, float z, float heading);
+// Frees a slot's bike and sound; the slot is empty (kind played back) afterwards.
+void free_rider(int32_t slot);
+// Creates, places and sets up the rider of a slot (the slot tables are filled).
+Bike* build_rider(int32_t slot, const SlotRider* rider, float x, float z, float heading);
+
+// ---- World step ---------------------------------------------------------------------------------
+// 1 while the starting gates still matter: up to 10 s after start_tick.
+int gates_still_moving(int32_t start_tick);
+// A played-back rider against every starting-gate statue (a touched gate is stamped).
+void collide_with_starting_gates(Bike* bike);
+// The gates' fall for this tick (before the clock moves on).
+void update_starting_gates(void);
+// The time trial's laps of the player (slot 0) and the ghost (slot 1) before a step, -1 for
+// a slot without a bike; after the step a changed count ends that rider's lap.
+struct TimeTrialLaps {
+    int32_t player;
+    int32_t ghost;
+};
+void note_time_trial_laps(TimeTrialLaps* laps);
+void end_time_trial_lap(const TimeTrialLaps* before);
+
 // ---- What the race reads of the shell, the menus and the editor --------------------------------
 // The track list of the start-up (folders and display names, parallel).
 int32_t shell_track_count(void);
@@ -62,6 +106,17 @@ const char* shell_track_folder(int32_t index);
 const char* shell_track_display_name(int32_t index);
 // The "Terrain Rendering Method" choice (0 "Software" .. 4 "Shaders/Direct").
 int32_t shell_render_texture_choice(void);
+// The menus' selected track (an index into the track list).
+int32_t shell_selected_track(void);
+// The player's bike, number, pictures and name from the bike setup.
+void shell_player_description(RiderDescription* out);
+// The bike setup's "Reversed Steering" and "Sticky Sit/Dab" choices (1 "Yes").
+int shell_reverse_steering(void);
+int shell_sticky_dab(void);
+// 1 with "--practice": every robot rides as the "tester".
+int shell_practice_mode(void);
+// The rut depth setting ("--erode", 0..100).
+float shell_erosion(void);
 // 1 when the program runs as the track editor ("--editor").
 int shell_editor_mode(void);
 // The editor takes up a loaded track and lets go of it before it is freed.

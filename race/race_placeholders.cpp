@@ -1,34 +1,33 @@
-// Stand-ins for the parts of the race still to come: no restart builds a race (so the game
-// stays on the title screen), no standings, no demo to play, no series to score; at shutdown
-// the physics world and its contact group still go, as the race takes them down.
-#include <ode/ode.h>
-
-#include "bike/bike.h"
+// The standings, rider history, demos and points series until they are built: no standings,
+// no recorded states, no demo to play or record, no series to score.
 #include "race/race.h"
 
 StandingsEntry standings[RIDER_SLOTS];
 int32_t standings_count;
-const char* demo_explicit_path;
+RiderDescription demo_riders[RIDER_SLOTS];
+int32_t demo_rider_slot[RIDER_SLOTS];
+int32_t playback_rider_count;
 const char* demo_track_name;
+const char* demo_explicit_path;
 
-void restart_race(const int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-
-void free_race(void) {
-    if (contact_joint_group) dJointGroupDestroy(contact_joint_group);
-    contact_joint_group = 0;
-    if (physics_world) dWorldDestroy(physics_world);
-    physics_world = 0;
-}
-
-void step_world(void) {}
+void update_standings(void) {}
+void clear_rider_history(int32_t) {}
+void set_rider_from_history(int32_t, int32_t) {}
 int rider_is_ghost(int32_t) {
     return 0;
 }
-void update_standings(void) {}
+int rider_is_stalled_at_gate(int32_t, int32_t) {
+    return 0;
+}
 int demo_open_playback(void) {
     return 0;
 }
 void demo_close_playback(void) {}
+void demo_start_recording(void) {}
+void demo_stop_recording(void) {}
+void demo_record_tick(int32_t) {}
+void demo_read_blocks(void) {}
+void record_series_result(void) {}
 int read_points_series(const char*, PointsSeries*) {
     return 0;
 }

@@ -24,11 +24,11 @@ const char* gen_output_folder(void);
 int gen_archive(void);
 // The pictures the texture code falls back to ("colors/white.png").
 int gen_pictures(void);
-// The collision shapes of the default bike, rider and starting gate (loose ".shp" files).
-int gen_shapes(void);
 // The font pictures "font.png", "numbers.png" and "numbers-condensed.png", from DejaVu Sans.
 int gen_fonts(void);
 // The title picture "title.png".
 int gen_title(void);
 // The default tracks ("rabbithill", "flattest"): terrain files, tiles and "desc".
 int gen_tracks(void);
+// The collision shapes of the default bike, rider and starting gate (loose ".shp" files).
+int gen_shapes(void);

@@ -14,10 +14,10 @@ struct GenStep {
 static const GenStep gen_steps[] = {
     {"archive", gen_archive},
     {"pictures", gen_pictures},
-    {"shapes", gen_shapes},
     {"fonts", gen_fonts},
     {"title", gen_title},
     {"tracks", gen_tracks},
+    {"shapes", gen_shapes},
 };
 // clang-format on
 

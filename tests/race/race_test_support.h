@@ -115,3 +115,57 @@ class TrackFolderTest : public ::testing::Test {
     std::string track_path(const std::string& name) { return "@testtrack/" + name; }
     bool console_has(const std::string& text) { return console_has_since(console_mark, text); }
 };
+
+// A track folder with a flat ground at height 1 written by the terrain's own save, loaded into
+// the real terrain record, in a physics world; the default collision shapes come from the
+// generated data.
+class LoadedTrackTest : public TrackFolderTest {
+  protected:
+    Heightfield* field = nullptr;
+
+    void SetUp() override {
+        TrackFolderTest::SetUp();
+        free_track_object_lists();
+        field = (Heightfield*)calloc(1, sizeof(Heightfield));
+        current_terrain = field;
+        std::string generated = getenv("VT_GAME_DIR") ? getenv("VT_GAME_DIR") : "";
+        for (const auto& entry : std::filesystem::directory_iterator(generated))
+            if (entry.path().extension() == ".shp")
+                std::filesystem::copy_file(entry.path(), game + entry.path().filename().string());
+        make_ground_files();
+        free_file_index();
+        dInitODE2(0);
+        physics_world = dWorldCreate();
+        dWorldSetGravity(physics_world, 0, -32, 0);
+        contact_joint_group = dJointGroupCreate(0);
+    }
+    void TearDown() override {
+        for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) free_rider(slot);
+        if (track_folder) free_track();
+        dJointGroupDestroy(contact_joint_group);
+        dWorldDestroy(physics_world);
+        contact_joint_group = 0;
+        physics_world = 0;
+        dCloseODE();
+        create_track_object_lists(); // the base fixture frees its lists
+        current_terrain = ground;
+        terrain_free(field);
+        free(field);
+        TrackFolderTest::TearDown();
+    }
+    // A flat n = 7 terrain (512 ft a side) at height 1, with its surfaces.
+    void make_ground_files() {
+        Heightfield* hf = (Heightfield*)calloc(1, sizeof(Heightfield));
+        std::string path = folder.substr(0, folder.size() - 1);
+        ASSERT_TRUE(terrain_create_flat(hf, path.c_str(), 7, 2.0f, 1.0f));
+        ASSERT_TRUE(terrain_save(hf));
+        terrain_free(hf);
+        free(hf);
+        write_file(folder + "tileinfo", "texture @dirt.png\nfriction 0.9 1\naddtile\n");
+    }
+    int load() {
+        free_file_index();
+        track_folder = "testtrack";
+        return load_track();
+    }
+};

@@ -23,17 +23,10 @@ std::string hay_statues() {
     return text + "[100 0 100] 0 @crate.hm null @startgate.shp\n";
 }
 
-class TrackLoad : public TrackFolderTest {
+class TrackLoad : public LoadedTrackTest {
   protected:
-    Heightfield* field = nullptr;
-
     void SetUp() override {
-        TrackFolderTest::SetUp();
-        // The loader makes its own lists and fills the real terrain record.
-        free_track_object_lists();
-        field = (Heightfield*)calloc(1, sizeof(Heightfield));
-        current_terrain = field;
-        make_ground_files();
+        LoadedTrackTest::SetUp();
         write_track_file("timing_gates", gates_file);
         write_track_file("statues", hay_statues());
         write_track_file("billboards", "[10 0 10] 12 0.5 @tree.png\n[20 0 10] 12 0.5 @tree.png\n");
@@ -45,28 +38,6 @@ class TrackLoad : public TrackFolderTest {
         write_file(game + "startgate.shp", "1 0 1 0 1.5 0.3 25000 2500\n");
         write_file(game + "hay.shp", "2 0 0 0 1 0.5 20000 1000 0 1 0 1 0.5 20000 1000\n");
         free_file_index();
-    }
-    void TearDown() override {
-        if (track_folder) free_track();
-        create_track_object_lists(); // the base fixture frees its lists
-        current_terrain = ground;
-        terrain_free(field);
-        free(field);
-        TrackFolderTest::TearDown();
-    }
-    // A flat n = 7 terrain written by the terrain's own save, with its surfaces.
-    void make_ground_files() {
-        Heightfield* hf = (Heightfield*)calloc(1, sizeof(Heightfield));
-        std::string path = folder.substr(0, folder.size() - 1);
-        ASSERT_TRUE(terrain_create_flat(hf, path.c_str(), 7, 2.0f, 1.0f));
-        ASSERT_TRUE(terrain_save(hf));
-        terrain_free(hf);
-        free(hf);
-        write_file(folder + "tileinfo", "texture @dirt.png\nfriction 0.9 1\naddtile\n");
-    }
-    int load() {
-        track_folder = "testtrack";
-        return load_track();
     }
     // RIPEMD-160 of the named files of the folder and the game root, read straight from disk.
     std::string digest_of(const std::vector<std::string>& paths) {
