@@ -154,6 +154,8 @@ static int read_settings_and_options(int argc, char** argv) {
     apply_graphics_preset(0);
     build_texture_choices();
     read_config();
+    // The loading screens project with the player's field of view.
+    progress_fov_number = &fov_number;
     OptionCursor cursor;
     option_cursor_init(&cursor, argc, argv);
     engine_sound_clear_streams();

@@ -114,7 +114,7 @@ const std::vector<std::string> start_and_shutdown_steps = {
 TEST_F(E2eStartup, TheCloseSignalsShutDownInOrder) {
     std::string tree = make_data_tree(home, true);
     // A windowed mode for the settings file to give, once it is read.
-    write_whole_file(home.user_folder() + "@config", "xres=320\nyres=240\nvideo_mode=Windowed\n");
+    write_whole_file(home.user_folder() + "config", "xres=320\nyres=240\nvideo_mode=Windowed\n");
     for (int signal_number : {SIGTERM, SIGINT}) {
         std::filesystem::remove(home.user_folder() + "lastlog.txt");
         GameProcess game;
