@@ -106,8 +106,10 @@ class RaceFixture : public ::testing::Test {
         return bike;
     }
 
-    // The rider's gate ticks as listed (-1 for a missed gate) and a gate count of their number.
+    // The rider's gate ticks as listed (-1 for a missed gate) and a gate count of their number;
+    // ticks recorded before are forgotten.
     static void script_gates(Bike* bike, const std::vector<int32_t>& ticks) {
+        bike_set_gate_count(bike, 0);
         for (size_t k = 0; k < ticks.size(); k++) bike_set_gate_tick(bike, (int32_t)k, ticks[k]);
         bike->gate_count = (int32_t)ticks.size();
     }
