@@ -32,3 +32,10 @@ int gen_title(void);
 int gen_tracks(void);
 // The collision shapes of the default bike, rider and starting gate (loose ".shp" files).
 int gen_shapes(void);
+// One ".shp" file of spheres (x, y, z, radius in the body frame) with one surface (the statue
+// shapes of the track objects).
+int gen_write_shape(const char* name, const double (*spheres)[4], int count, double friction,
+                    double spring, double damping);
+// The default tracks' objects: gates, statues, billboards, flaggers, lighting, cameras, map,
+// with their models and pictures.
+int gen_track_objects(void);

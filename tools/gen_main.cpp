@@ -18,6 +18,7 @@ static const GenStep gen_steps[] = {
     {"title", gen_title},
     {"tracks", gen_tracks},
     {"shapes", gen_shapes},
+    {"track objects", gen_track_objects},
 };
 // clang-format on
 
