@@ -195,6 +195,55 @@ extern int32_t first_detail_level;
 // x0..x1 by z0..z1 for rebuilding; bounds beyond the field are clamped.
 void terrain_invalidate_rect(Heightfield* hf, int32_t x0, int32_t z0, int32_t x1, int32_t z1);
 
+// ---- Ground mesh ------------------------------------------------------------------------------
+// Level-of-detail quadtree over the heights, drawn as triangle fans with the ground textures.
+
+// Draws the ground with the current projection and model-view; the caller first stores
+// view_position and view_direction (renderer and editor view, after terrain_update_textures).
+void terrain_draw(Heightfield* hf);
+// Once a frame after the physics ticks: brings the mesh errors a budget further after height
+// edits and uploads at most one changed shading piece.
+void terrain_update_lod(Heightfield* hf);
+// When the editor view is left: finishes the mesh errors at once, uploads one shading piece
+// and makes the next texture update redraw every detail slot.
+void terrain_complete_lod(Heightfield* hf);
+
+// ---- Decals -----------------------------------------------------------------------------------
+// The decal list is in drawing order; the 8 x 8 grid keeps, per bucket, the ascending indices
+// of the decals whose footprint box overlaps it. Callers keep the order: insert a record, then
+// shift by +1 and add; remove, delete the record, then shift by -1; remove before a move or
+// resize and add after it.
+
+// Stales the ground textures under decal index and enters it into its buckets.
+void terrain_decal_grid_add(Heightfield* hf, int32_t index);
+// Stales the ground textures under decal index and takes its first entry out of its buckets.
+void terrain_decal_grid_remove(Heightfield* hf, int32_t index);
+// Adds delta to every bucket entry >= first (after a record was inserted or deleted).
+void terrain_decal_grid_shift(Heightfield* hf, int32_t first, int32_t delta);
+// Ascending indices, each once, of the decals in every bucket the rectangle (feet) touches.
+// Read-only, and valid only until the next query or the next change of the decals or grid.
+const GrowableArray* terrain_decals_in_rect(Heightfield* hf, float x0, float z0, float x1,
+                                            float z1);
+// Marks the base blocks and detail slots under the decal's footprint box for redrawing.
+void terrain_invalidate_decal_blocks(Heightfield* hf, int32_t index);
+
+// ---- Ground textures --------------------------------------------------------------------------
+// The ground is drawn with textures composed at run time: a base block per 64 x 64 tile cells
+// and six viewer-centred detail levels of 4 x 4 slots, composed on the processor (path 1) or by
+// OpenGL (paths 2 and 3).
+
+// Set by detect_mmx when the processor has the packed-integer spans' instructions; the shell
+// clears it for "--nommx".
+extern int32_t mmx_available;
+// Ground textures get mip levels; the shell clears it when "ground_mipmaps" is off.
+extern int32_t ground_mipmaps_enabled;
+
+// At start-up, before the options: sets mmx_available from the processor.
+void detect_mmx(void);
+// Each frame before terrain_draw (renderer and editor view): composes every block never drawn
+// and then at most one more ground texture, moving the detail levels with the viewer.
+void terrain_update_textures(Heightfield* hf);
+
 // ---- Tile info files --------------------------------------------------------------------------
 // Reads an open "tileinfo" stream into the tile tables; bad lines only warn. Always 1.
 int terrain_read_tileinfo(Heightfield* hf, FileStream* stream);

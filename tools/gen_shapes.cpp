@@ -65,9 +65,10 @@ const GenSphere rider_spheres[] = {
     {0, -0.55, 0.67, 0.4},
 };
 
-// The starting gate of one rider: a plate 3 ft wide lying flat on the ground from its hinge at
-// the statue's origin toward the rider (+z), four rows of seven spheres; the race stands it up
-// by tilting it about its hinge until the start.
+// The starting gate of one rider: a plate 3 ft wide and 2.4 ft long lying flat on the ground
+// from its hinge at the statue's origin toward the rider (+z), four rows of seven spheres; the
+// race stands it up by tilting it about its hinge until the start. It stays clear of the front
+// wheel of a rider on his spot (3 ft behind the hinge) however far it is raised.
 const int gate_columns = 7;
 
 struct ShapeText {
@@ -129,7 +130,7 @@ void text_add_gate(ShapeText* text) {
     text_add_count(text, 4 * gate_columns);
     for (int row = 0; row < 4; row++)
         for (int i = 0; i < gate_columns; i++) {
-            GenSphere s = {-1.5 + 0.5 * i, 0.1, 0.45 + 0.9 * row, 0.3};
+            GenSphere s = {-1.5 + 0.5 * i, 0.1, 0.35 + 0.58 * row, 0.3};
             text_add_sphere(text, s, gate_surface);
         }
 }

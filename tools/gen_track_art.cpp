@@ -1,6 +1,6 @@
 // The pictures and models the track objects are drawn with: the starting gate, hay bales, tuff
-// blocks and banners ("HM" models through the model writer, pictures through the PPM and
-// "H7" writers), trees, crowds, flags and flaggers with alpha, the sky box and the sun's flare.
+// blocks and banners (models from the shared meshes, pictures through the PPM and "H7"
+// writers), trees, crowds, flags and flaggers with alpha, the sky box and the sun's flare.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -10,65 +10,10 @@
 
 #include "core/core.h"
 #include "tools/gen.h"
+#include "tools/gen_mesh.h"
 #include "tools/gen_track_objects.h"
 
 namespace {
-
-// A model part under construction: vertices with normals and texture coordinates.
-struct Mesh {
-    std::vector<float> positions, normals, uvs;
-    std::vector<int32_t> triangles;
-};
-
-void add_quad(Mesh* m, const float p[4][3], const float n[3]) {
-    static const float corner_uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    int32_t base = (int32_t)(m->positions.size() / 3);
-    for (int k = 0; k < 4; k++) {
-        for (int a = 0; a < 3; a++) {
-            m->positions.push_back(p[k][a]);
-            m->normals.push_back(n[a]);
-        }
-        m->uvs.push_back(corner_uv[k][0]);
-        m->uvs.push_back(corner_uv[k][1]);
-    }
-    const int32_t order[6] = {0, 1, 2, 0, 2, 3};
-    for (int32_t i : order) m->triangles.push_back(base + i);
-}
-
-// An axis-aligned box from lo to hi, every face wound counter-clockwise seen from outside.
-void add_box(Mesh* m, const float lo[3], const float hi[3]) {
-    const float x0 = lo[0], y0 = lo[1], z0 = lo[2], x1 = hi[0], y1 = hi[1], z1 = hi[2];
-    const float faces[6][4][3] = {
-        {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, // +z
-        {{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}}, // -z
-        {{x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}}, // +x
-        {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}, // -x
-        {{x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}}, // +y
-        {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}, // -y
-    };
-    const float normals[6][3] = {{0, 0, 1},  {0, 0, -1}, {1, 0, 0},
-                                 {-1, 0, 0}, {0, 1, 0},  {0, -1, 0}};
-    for (int f = 0; f < 6; f++) add_quad(m, faces[f], normals[f]);
-}
-
-int write_model(const char* name, Mesh* m, float shininess) {
-    Model part = {};
-    part.name = name;
-    part.vertex_count = (int32_t)(m->positions.size() / 3);
-    part.triangle_count = (int32_t)(m->triangles.size() / 3);
-    part.color[0] = part.color[1] = part.color[2] = part.color[3] = 1.0f;
-    part.shininess = shininess;
-    part.positions = m->positions.data();
-    part.normals = m->normals.data();
-    part.uvs = m->uvs.data();
-    part.triangles = m->triangles.data();
-    std::string scratch = gen_scratch_path(name);
-    FileStream* stream = stream_open(scratch.c_str(), "wb");
-    if (!stream) return 0;
-    int ok = model_write_hm(&part, stream);
-    stream_close(stream);
-    return ok && gen_publish(scratch.c_str(), name);
-}
 
 // A grain of 0..1 per pixel, the same on every run.
 float grain(int32_t x, int32_t y, uint32_t seed) {
@@ -102,7 +47,7 @@ int write_picture(const char* name, const Picture& pic) {
                  ? write_predicted_image(stream, pic.pixels.data(), pic.width, pic.height, 4)
                  : write_ppm(stream, pic.pixels.data(), pic.width, pic.height);
     stream_close(stream);
-    return ok && gen_publish(scratch.c_str(), name);
+    return ok && gen_publish_scratch(scratch.c_str(), name);
 }
 
 // A plain colour with grain, for the statues' pictures.
@@ -116,25 +61,22 @@ int write_grainy(const char* name, float r, float g, float b, float amount, uint
     return write_picture(name, pic);
 }
 
+// A box from lo to hi with the whole picture on every face.
+void add_box(Mesh* mesh, P3 lo, P3 hi) {
+    mesh_box(mesh, (lo + hi) * 0.5f, (hi - lo) * 0.5f, whole_picture);
+}
+
 int write_statue_models(void) {
     // The starting gate lies flat toward its rider at rest; the race tilts it up by its arm.
     Mesh gate, bale, block, banner;
-    const float plate_lo[3] = {-1.5f, 0, 0}, plate_hi[3] = {1.5f, 0.12f, 3.5f};
-    const float lip_lo[3] = {-1.5f, 0, 3.3f}, lip_hi[3] = {1.5f, 0.3f, 3.5f};
-    add_box(&gate, plate_lo, plate_hi);
-    add_box(&gate, lip_lo, lip_hi);
-    const float bale_lo[3] = {-2, 0, -0.9f}, bale_hi[3] = {2, 1.5f, 0.9f};
-    add_box(&bale, bale_lo, bale_hi);
-    const float block_lo[3] = {-3, 0, -0.8f}, block_hi[3] = {3, 1.6f, 0.8f};
-    add_box(&block, block_lo, block_hi);
-    const float board_lo[3] = {-4, 3, -0.05f}, board_hi[3] = {4, 6, 0.05f};
-    add_box(&banner, board_lo, board_hi);
-    for (float x : {-4.0f, 3.8f}) {
-        const float post_lo[3] = {x, 0, -0.1f}, post_hi[3] = {x + 0.2f, 6, 0.1f};
-        add_box(&banner, post_lo, post_hi);
-    }
-    return write_model("startgate.hm", &gate, 40) && write_model("haybale.hm", &bale, 0) &&
-           write_model("tuffblock.hm", &block, 20) && write_model("banner.hm", &banner, 10) &&
+    add_box(&gate, {-1.5f, 0, 0}, {1.5f, 0.12f, 2.4f});
+    add_box(&gate, {-1.5f, 0, 2.2f}, {1.5f, 0.3f, 2.4f});
+    add_box(&bale, {-2, 0, -0.9f}, {2, 1.5f, 0.9f});
+    add_box(&block, {-3, 0, -0.8f}, {3, 1.6f, 0.8f});
+    add_box(&banner, {-4, 3, -0.05f}, {4, 6, 0.05f});
+    for (float x : {-4.0f, 3.8f}) add_box(&banner, {x, 0, -0.1f}, {x + 0.2f, 6, 0.1f});
+    return gen_write_mesh("startgate.hm", &gate) && gen_write_mesh("haybale.hm", &bale) &&
+           gen_write_mesh("tuffblock.hm", &block) && gen_write_mesh("banner.hm", &banner) &&
            write_grainy("startgate.ppm", 150, 155, 160, 0.2f, 31) &&
            write_grainy("haybale.ppm", 214, 182, 96, 0.6f, 32) &&
            write_grainy("tuffblock.ppm", 235, 200, 30, 0.1f, 33) &&

@@ -340,7 +340,7 @@ int write_map(Course* c) {
     std::string name = std::string(c->layout->folder) + "/map.png";
     std::string scratch = gen_scratch_path(name.c_str());
     return write_png_rgb(scratch.c_str(), rgb.data(), side, side) &&
-           gen_publish(scratch.c_str(), name.c_str());
+           gen_publish_scratch(scratch.c_str(), name.c_str());
 }
 
 int write_course(const TrackLayout* layout) {
@@ -366,18 +366,6 @@ std::string gen_scratch_path(const char* name) {
     for (size_t i = 1; i < path.size(); i++)
         if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
     return path;
-}
-
-int gen_publish(const char* scratch, const char* name) {
-    FILE* file = fopen(scratch, "rb");
-    if (!file) return 0;
-    std::string bytes;
-    char piece[65536];
-    size_t got;
-    while ((got = fread(piece, 1, sizeof piece, file)) > 0) bytes.append(piece, got);
-    fclose(file);
-    remove(scratch);
-    return gen_write_file(name, bytes.data(), (uint32_t)bytes.size());
 }
 
 int gen_track_objects(void) {

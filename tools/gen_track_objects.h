@@ -9,8 +9,6 @@
 
 // A path in the step's scratch folder for a file to be published under name.
 std::string gen_scratch_path(const char* name);
-// Hands a scratch file to the game folder as name (unchanged bytes stay as they are).
-int gen_publish(const char* scratch, const char* name);
 // The shared pictures and models: statues, billboards, flaggers, sky and flare.
 int gen_track_art(void);
 // A well-mixed 32-bit hash: the same scatter of objects and grain on every run.

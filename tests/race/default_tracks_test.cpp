@@ -24,9 +24,10 @@ TEST_P(DefaultTrack, EveryObjectFileLoads) {
         }
     }
     ASSERT_GE(timing_gate_count, 8);
-    EXPECT_EQ(gate_sequence[first_lap_entries - 1], 0) << "the first lap ends at the finish";
-    EXPECT_EQ(gate_sequence[first_lap_entries + lap_entries - 1], 0);
-    EXPECT_EQ(lap_entries, timing_gate_count - 1) << "every lap gate once, the chute's not";
+    EXPECT_EQ(gate_sequence[first_lap_entry_count - 1], 0) << "the first lap ends at the finish";
+    EXPECT_EQ(gate_sequence[first_lap_entry_count + normal_lap_entry_count - 1], 0);
+    EXPECT_EQ(normal_lap_entry_count, timing_gate_count - 1)
+        << "every lap gate once, the chute's not";
     for (int32_t g = 0; g < timing_gate_count; g++) EXPECT_GE(gate_camera[g], 0) << g;
     EXPECT_GT(track_cameras.count, 0);
     EXPECT_GT(statue_list.count - first_editable_statue, 10);

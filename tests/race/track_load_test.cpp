@@ -146,8 +146,8 @@ TEST_F(TrackLoad, FreeLeavesNothingForTheNextLoad) {
     EXPECT_EQ(timing_gates, nullptr);
     EXPECT_EQ(timing_gate_count, 0);
     EXPECT_EQ(gate_sequence, nullptr);
-    EXPECT_EQ(first_lap_entries + lap_entries, 0);
-    EXPECT_EQ(first_lap_timing_gates + lap_timing_gates, 0);
+    EXPECT_EQ(first_lap_entry_count + normal_lap_entry_count, 0);
+    EXPECT_EQ(first_lap_timing_gates + normal_lap_timing_gates, 0);
     EXPECT_EQ(starting_spot_count, 0);
     EXPECT_EQ(statue_list.data, nullptr);
     EXPECT_EQ(billboard_list.data, nullptr);
