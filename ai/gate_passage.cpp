@@ -21,8 +21,8 @@ static int is_timing_gate(int32_t gate) {
 
 // 1 when gate index gate (from 0) ends a lap of the sequence.
 static int closes_lap(int32_t gate) {
-    int32_t past = gate + 1 - first_lap_entries;
-    return past == 0 || (past > 0 && past % lap_entries == 0);
+    int32_t past = gate + 1 - first_lap_entry_count;
+    return past == 0 || (past > 0 && past % normal_lap_entry_count == 0);
 }
 
 // The front wheel is within the gate's reach and on its far side; heights do not matter.
@@ -105,11 +105,12 @@ static void coast_to_a_stop(Bike* bike) {
 // the leader has finished.
 static void end_lap(Bike* bike) {
     int32_t count = bike->gate_count;
-    int32_t past = count - first_lap_entries;
-    if (past < 0 || past % lap_entries != 0 || bike->finished) return;
-    int64_t laps = past / lap_entries + 1;
+    int32_t past = count - first_lap_entry_count;
+    if (past < 0 || past % normal_lap_entry_count != 0 || bike->finished) return;
+    int64_t laps = past / normal_lap_entry_count + 1;
     int64_t finishing = race_state.finishing_lap;
-    int64_t closing = finishing == 0 ? 0 : first_lap_entries + lap_entries * (finishing - 1) - 1;
+    int64_t closing =
+        finishing == 0 ? 0 : first_lap_entry_count + normal_lap_entry_count * (finishing - 1) - 1;
     int leader_done = standings_count > 0 && standings[0].gates_passed > closing;
     if (laps < finishing && !leader_done) return;
     bike->finished = 1;
@@ -117,7 +118,8 @@ static void end_lap(Bike* bike) {
 }
 
 void autopilot_record_gates_and_lines(Bike* bike) {
-    if (timing_gate_count <= 0 || !gate_sequence || lap_entries <= 0 || bike->finished) return;
+    if (timing_gate_count <= 0 || !gate_sequence || normal_lap_entry_count <= 0 || bike->finished)
+        return;
     if (race_state.current_tick % 32 == 0 && is_human(bike)) sample_path(bike);
     if (bike->trouble == 1) note_trouble(bike);
     int32_t g = 0, offset = 0;

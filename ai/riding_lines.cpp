@@ -73,7 +73,7 @@ void autopilot_forget_line_picks(void) {
 int32_t autopilot_section_entry(int32_t section) {
     if (!autopilot_lines || section < 0) return -1;
     int32_t first = first_lap_timing_gates;
-    int32_t lap = lap_timing_gates;
+    int32_t lap = normal_lap_timing_gates;
     int32_t entry = section;
     if (section >= first) entry = lap > 0 ? first + (section - first) % lap : -1;
     if (entry < 0 || entry >= autopilot_entry_count) return -1;

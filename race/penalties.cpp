@@ -27,11 +27,12 @@ static int64_t stretch_ticks(const Bike* bike, int32_t from, int32_t to) {
 // never rode it completely.
 static int64_t rider_stretch_time(const StandingsEntry* row, int32_t from, int32_t length) {
     const Bike* other = slot_bike[row->slot];
-    if (from < first_lap_entries) return stretch_ticks(other, from, from + length);
-    if (lap_entries <= 0) return -1;
+    if (from < first_lap_entry_count) return stretch_ticks(other, from, from + length);
+    if (normal_lap_entry_count <= 0) return -1;
     int64_t total = 0, laps = 0;
-    for (int64_t p = first_lap_entries + (from - first_lap_entries) % lap_entries;
-         p + length < row->gates_passed; p += lap_entries) {
+    for (int64_t p =
+             first_lap_entry_count + (from - first_lap_entry_count) % normal_lap_entry_count;
+         p + length < row->gates_passed; p += normal_lap_entry_count) {
         int64_t ticks = stretch_ticks(other, (int32_t)p, (int32_t)(p + length));
         if (ticks < 0) continue;
         total += ticks;
@@ -101,9 +102,9 @@ void apply_cut_penalty(StandingsEntry* row, Bike* bike) {
         // in; each lap taken off shortens the gate count, so the conversion always ends.
         int64_t lap_ticks = end == -1 || start == -1 ? 0 : (int64_t)end - start;
         if (lap_ticks > 0)
-            while (penalty > lap_ticks && row->gates_passed > first_lap_entries) {
+            while (penalty > lap_ticks && row->gates_passed > first_lap_entry_count) {
                 penalty -= lap_ticks;
-                row->gates_passed -= lap_entries;
+                row->gates_passed -= normal_lap_entry_count;
             }
     }
     int64_t tick = (int64_t)row->last_gate_tick + penalty;

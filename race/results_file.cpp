@@ -14,8 +14,8 @@ static void print_time(FileStream* stream, float seconds) {
 }
 
 static int32_t lap_of_gate(int32_t gate) {
-    if (gate < first_lap_entries || lap_entries <= 0) return 0;
-    return (gate - first_lap_entries) / lap_entries + 1;
+    if (gate < first_lap_entry_count || normal_lap_entry_count <= 0) return 0;
+    return (gate - first_lap_entry_count) / normal_lap_entry_count + 1;
 }
 
 static void write_summary_line(FileStream* stream, const StandingsEntry* row, Bike* bike) {
@@ -48,7 +48,7 @@ int write_results_file(void) {
     FileStream* stream = stream_open(results_temp_name, "wb");
     if (!stream) return 0;
     stream_printf(stream, "Time=%.2f|Laps=%d|Track=%s|Date=%ld\r\n",
-                  (double)race_state.race_length * RACE_TICK_LENGTH, race_state.laps,
+                  (double)race_state.race_ticks * RACE_TICK_LENGTH, race_state.laps,
                   track_folder ? track_folder : "", (long)time(NULL));
     stream_printf(stream, "%4s | %12s | %4s | %10s | %4s | %10s\r\n", "No.", "Bike", "Laps",
                   "Total Time", "BLap", "Best Time");

@@ -21,8 +21,8 @@ int compare_standings(const void* a, const void* b) {
 }
 
 int32_t lap_closing_tick(const Bike* bike, int32_t lap) {
-    if (lap < 1 || lap_entries <= 0) return -1;
-    int64_t gate = (int64_t)first_lap_entries + (int64_t)(lap - 1) * lap_entries - 1;
+    if (lap < 1 || normal_lap_entry_count <= 0) return -1;
+    int64_t gate = (int64_t)first_lap_entry_count + (int64_t)(lap - 1) * normal_lap_entry_count - 1;
     if (gate < 0 || gate > INT32_MAX) return -1;
     return bike_get_gate_tick(bike, (int32_t)gate);
 }
@@ -55,7 +55,7 @@ static int32_t earliest_lap_end(int32_t lap) {
 // Once the leader has completed the lap during which the time ran out, the race goes on for
 // the laps value more.
 static void apply_time_up(int32_t leader_laps) {
-    int64_t end = (int64_t)race_state.start_tick + race_state.race_length;
+    int64_t end = (int64_t)race_state.start_tick + race_state.race_ticks;
     int32_t lap = leader_laps - 1;
     if (lap < 1)
         lap = 1;
@@ -111,10 +111,10 @@ void update_standings(void) {
         int32_t leader_laps = laps_for_gate_count(standings[0].gates_passed);
         int64_t now = race_state.current_tick;
         if (race_state.halfway_lap == RACE_LAP_UNSET &&
-            now >= (int64_t)race_state.start_tick + race_state.race_length / 2)
+            now >= (int64_t)race_state.start_tick + race_state.race_ticks / 2)
             race_state.halfway_lap = leader_laps + 1;
-        if (race_state.race_length != 0 &&
-            now >= (int64_t)race_state.start_tick + race_state.race_length)
+        if (race_state.race_ticks != 0 &&
+            now >= (int64_t)race_state.start_tick + race_state.race_ticks)
             apply_time_up(leader_laps);
     }
     for (int32_t r = 0; r < standings_count; r++)

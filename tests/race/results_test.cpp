@@ -124,7 +124,7 @@ TEST_F(ResultsFile, ScriptedRaceEndsWithItsResults) {
 }
 
 TEST_F(ResultsFile, TimedRaceHeaderGivesItsLength) {
-    race_state.race_length = 2 * 60 * 128 + 64; // 2:00.5
+    race_state.race_ticks = 2 * 60 * 128 + 64; // 2:00.5
     race_state.halfway_lap = RACE_LAP_UNSET;
     race_state.finishing_lap = 1;
     for (int32_t slot = 0; slot < 4; slot++) {

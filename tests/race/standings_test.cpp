@@ -42,7 +42,7 @@ class Standings : public RaceFixture {
     }
     // A timed race of minutes with laps to ride after the time.
     void timed_race(int32_t minutes, int32_t laps) {
-        race_state.race_length = minutes * 60 * 128;
+        race_state.race_ticks = minutes * 60 * 128;
         race_state.laps = laps;
         race_state.halfway_lap = RACE_LAP_UNSET;
         race_state.finishing_lap = RACE_LAP_UNSET;
@@ -119,7 +119,7 @@ TEST_F(Standings, TimeUpAddsTheLapsValueToTheLapDuringWhichTimeRanOut) {
 }
 
 TEST_F(Standings, RaceByLapsNeverRunsTheTimeRules) {
-    race_state.race_length = 0;
+    race_state.race_ticks = 0;
     race_state.halfway_lap = 2;
     race_state.finishing_lap = 3;
     Bike* leader = add_rider(0, SLOT_ROBOT);
