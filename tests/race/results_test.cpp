@@ -7,19 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "race_test_support.h"
 #include "tests/ai/race_fixture.h"
 
 namespace {
 
 std::string read_text(const std::string& path) {
-    std::string bytes;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file) return "<none>";
-    char piece[4096];
-    size_t got;
-    while ((got = fread(piece, 1, sizeof piece, file)) > 0) bytes.append(piece, got);
-    fclose(file);
-    return bytes;
+    return read_file(path);
 }
 
 // When a rider's front wheel crosses which gate (ticks after the start; multiples of 16, so
@@ -148,4 +142,73 @@ TEST_F(ResultsFile, NewResultsReplaceTheOldOnlyWhenComplete) {
     run_race();
     ASSERT_EQ(race_over, 1) << "the race is over all the same";
     EXPECT_EQ(read_text(user + "results.txt"), "old results\r\n");
+}
+
+// The default track: the race's restart stands four riders on the grid, then every tick each
+// rider's front wheel is put through the next gate of the first lap on its own schedule and the
+// gate passage test runs for it, until all four have finished the one-lap race.
+class DefaultTrackResults : public ::testing::Test, public GeneratedTrackTest {
+  protected:
+    void SetUp() override { load_generated("rabbithill"); }
+    void TearDown() override { unload_generated(); }
+
+    // Rider r passes sequence entry k at the start + (k + 1) x its pace.
+    static int32_t pace(int32_t rider) { return 256 + 16 * rider; }
+
+    static void put_front_wheel_at(Bike* bike, float x, float z) {
+        const dReal* wheel = dBodyGetPosition(bike->bodies[BIKE_FRONT_WHEEL]);
+        bike_move(bike, x - (float)wheel[0], 0, z - (float)wheel[2]);
+    }
+};
+
+TEST_F(DefaultTrackResults, ScriptedLapEndsWithTheResultsWritten) {
+    LineupEntry lineup[RIDER_SLOTS] = {};
+    for (int32_t s = 0; s < 4; s++) lineup[s] = s ? LINEUP_ROBOT : LINEUP_PLAYER;
+    restart_race(lineup, 0, 0, 0, 1, 0);
+    ASSERT_EQ(race_state.finishing_lap, 1);
+    ASSERT_EQ(standings_count, 4);
+    int32_t first_lap = first_lap_entry_count;
+    ASSERT_GT(first_lap, 8);
+    int32_t last = race_state.start_tick + first_lap * pace(3);
+    for (int32_t tick = race_state.current_tick; tick <= last && !race_over; tick++) {
+        race_state.current_tick = tick;
+        for (int32_t r = 0; r < 4; r++) {
+            Bike* bike = slot_bike[r];
+            int32_t since = tick - race_state.start_tick;
+            int32_t k = since > 0 && since % pace(r) == 0 ? since / pace(r) - 1 : -1;
+            if (k >= 0 && k < first_lap) {
+                const TimingGate* g = &timing_gates[gate_for_gate_count(k)];
+                // Half a foot past the gate's centre, the way it is passed.
+                float dx = g->direction[0], dz = g->direction[2];
+                float length = sqrtf(dx * dx + dz * dz);
+                put_front_wheel_at(bike, g->x + 0.5f * dx / length, g->z + 0.5f * dz / length);
+            } else {
+                put_front_wheel_at(bike, -1000.0f - 20.0f * r, -1000.0f);
+            }
+            autopilot_record_gates_and_lines(bike);
+        }
+    }
+    ASSERT_EQ(race_over, 1);
+    for (int32_t r = 0; r < 4; r++) {
+        EXPECT_EQ(bike_get_gate_count(slot_bike[r]), first_lap) << r;
+        EXPECT_EQ(final_standings[r].slot, r) << r;
+    }
+    std::string text = read_file(base + "/Vantrel/results.txt");
+    ASSERT_NE(text, "<none>");
+    EXPECT_EQ(text.rfind("Time=0.00|Laps=1|Track=rabbithill|Date=", 0), 0u) << text.substr(0, 60);
+    // Four finishers, each with one line of first-lap gate times.
+    size_t at = text.find(" No. |");
+    ASSERT_NE(at, std::string::npos);
+    for (int32_t r = 0; r < 4; r++) {
+        char times[64];
+        float total = (float)(first_lap * pace(r)) / 128.0f;
+        int32_t ms = (int32_t)(total * 1000.0f);
+        snprintf(times, sizeof times, "|    1 | %3d:%02d.%03d |    0 |   0:00.000\r\n", ms / 60000,
+                 ms / 1000 % 60, ms % 1000);
+        EXPECT_NE(text.find(times), std::string::npos) << r << ": " << times;
+    }
+    std::string block = "\r\n" + std::to_string(first_lap) + "\r\n";
+    size_t blocks = 0;
+    for (size_t p = text.find(block); p != std::string::npos; p = text.find(block, p + 1)) blocks++;
+    EXPECT_EQ(blocks, 4u);
 }
