@@ -6,25 +6,6 @@
 
 namespace {
 
-std::string read_text(const std::string& path) {
-    std::string bytes;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file) return "<none>";
-    char piece[4096];
-    size_t got;
-    while ((got = fread(piece, 1, sizeof piece, file)) > 0) bytes.append(piece, got);
-    fclose(file);
-    return bytes;
-}
-
-void write_text(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), file);
-    fclose(file);
-}
-
 // A record line and its points, as the writer prints them.
 std::string record(int32_t count, const std::string& stats, float x0 = 0) {
     std::string text = std::to_string(count) + " " + stats + "\n";
@@ -51,7 +32,7 @@ class LineFiles : public RaceFixture {
 
     // A lines file shipped with the game data, then read into the table.
     void load_shipped(const std::string& text) {
-        write_text(game + "testtrack/lines_novice", text);
+        write_file(game + "testtrack/lines_novice", text);
         free_file_index();
         autopilot_load_lines("@testtrack/lines_novice");
     }
@@ -89,7 +70,7 @@ TEST_F(LineFiles, WrittenFileReadsBackEveryStoredField) {
     autopilot_learning = 1;
     autopilot_write_lines("@testtrack/lines_novice");
 
-    std::string text = read_text(user + "testtrack/lines_novice");
+    std::string text = read_file(user + "testtrack/lines_novice");
     EXPECT_EQ(text, "ct03 3\n"
                     "1\n"
                     "2 150 420 3 140 400 450 1300 1\n"
@@ -226,17 +207,17 @@ TEST_F(LineFiles, WritingNeedsTheLearnSetting) {
     EXPECT_FALSE(std::filesystem::exists(user + "testtrack/lines_expert"));
     autopilot_learning = 1;
     autopilot_write_lines("@testtrack/lines_expert");
-    EXPECT_EQ(read_text(user + "testtrack/lines_expert").substr(0, 9), "ct03 3\n0\n");
+    EXPECT_EQ(read_file(user + "testtrack/lines_expert").substr(0, 9), "ct03 3\n0\n");
 }
 
 TEST_F(LineFiles, OldFileStaysWhenTheNewOneCannotBeWritten) {
     autopilot_learning = 1;
     fill(slot(0, 0), {{1, 2, 3, 4, 0}}, {10, 20, 0, 1000000, 1000000, 0, 0, 0});
     autopilot_write_lines("@testtrack/lines_novice");
-    std::string before = read_text(user + "testtrack/lines_novice");
+    std::string before = read_file(user + "testtrack/lines_novice");
     // The temporary name is taken by a folder: the new file cannot be made.
     std::filesystem::create_directories(user + "testtrack/lines_novice.new");
     autopilot_clear_lines();
     autopilot_write_lines("@testtrack/lines_novice");
-    EXPECT_EQ(read_text(user + "testtrack/lines_novice"), before);
+    EXPECT_EQ(read_file(user + "testtrack/lines_novice"), before);
 }

@@ -15,6 +15,7 @@
 #include "ai/ai_internal.h"
 #include "bike/bike.h"
 #include "race/race_internal.h"
+#include "tests/race/race_test_support.h"
 
 class RaceFixture : public ::testing::Test {
   protected:
@@ -30,10 +31,7 @@ class RaceFixture : public ::testing::Test {
         setenv("VT_HOME", (base + "/game").c_str(), 1);
         free_file_index();
         track_folder = "testtrack";
-        dInitODE2(0);
-        physics_world = dWorldCreate();
-        dWorldSetGravity(physics_world, 0, -32, 0);
-        contact_joint_group = dJointGroupCreate(0);
+        make_physics_world();
         memset(&race_state, 0, sizeof race_state);
         race_state.five_seconds = 640;
         race_state.start_tick = 1664;
@@ -57,11 +55,7 @@ class RaceFixture : public ::testing::Test {
         standings_count = 0;
         race_over = 0;
         free_timing_gates();
-        dJointGroupDestroy(contact_joint_group);
-        dWorldDestroy(physics_world);
-        contact_joint_group = 0;
-        physics_world = 0;
-        dCloseODE();
+        free_physics_world();
         debug_level = saved_debug_level;
         autopilot_learning = 0;
         track_folder = NULL;

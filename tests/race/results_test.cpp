@@ -7,14 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "race_test_support.h"
 #include "tests/ai/race_fixture.h"
 
 namespace {
-
-std::string read_text(const std::string& path) {
-    return read_file(path);
-}
 
 // When a rider's front wheel crosses which gate (ticks after the start; multiples of 16, so
 // every time prints exactly).
@@ -104,7 +99,7 @@ TEST_F(ResultsFile, ScriptedRaceEndsWithItsResults) {
     for (int32_t r = 0; r < 4; r++) EXPECT_EQ(final_standings[r].slot, order[r]) << r;
     EXPECT_EQ(final_standings[1].last_gate_tick, race_state.start_tick + 8400);
 
-    std::string text = read_text(user + "results.txt");
+    std::string text = read_file(user + "results.txt");
     size_t line_end = text.find("\r\n");
     ASSERT_NE(line_end, std::string::npos) << text;
     std::string first = text.substr(0, line_end);
@@ -127,7 +122,7 @@ TEST_F(ResultsFile, TimedRaceHeaderGivesItsLength) {
     }
     update_standings();
     ASSERT_EQ(race_over, 1);
-    std::string text = read_text(user + "results.txt");
+    std::string text = read_file(user + "results.txt");
     EXPECT_EQ(text.substr(0, 31), "Time=120.50|Laps=2|Track=testtr");
 }
 
@@ -141,7 +136,7 @@ TEST_F(ResultsFile, NewResultsReplaceTheOldOnlyWhenComplete) {
     std::filesystem::create_directories(user + "results.txt.new");
     run_race();
     ASSERT_EQ(race_over, 1) << "the race is over all the same";
-    EXPECT_EQ(read_text(user + "results.txt"), "old results\r\n");
+    EXPECT_EQ(read_file(user + "results.txt"), "old results\r\n");
 }
 
 // The default track: the race's restart stands four riders on the grid, then every tick each
