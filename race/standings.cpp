@@ -1,7 +1,6 @@
 // The standings: the riders in race order after every gate passage, the halfway and time-up
 // rules of a timed race, and the race's end, when the order is frozen with the cut penalties
 // charged and the results are written.
-#include "ai/ai.h"
 #include "net/net.h"
 #include "race/race_internal.h"
 
