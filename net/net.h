@@ -41,6 +41,9 @@ int32_t net_own_slot(void);
 int32_t net_last_state_tick(int32_t slot);
 // Seconds into a race after which riders far off course stop touching the own rider (10).
 float net_off_course_bias(void);
+// How much longer than the leader a rider may take between two gates before he counts as off
+// the race (1.5).
+float net_off_course_scale(void);
 // The server's line-up (160 entries) that an online restart is given, its start tick and the
 // track it announced.
 const LineupEntry* net_lineup(void);

@@ -31,6 +31,9 @@ int32_t net_last_state_tick(int32_t) {
 float net_off_course_bias(void) {
     return 10.0f;
 }
+float net_off_course_scale(void) {
+    return 1.5f;
+}
 const LineupEntry* net_lineup(void) {
     return NULL;
 }

@@ -358,14 +358,20 @@ extern int32_t telemetry_index;
 extern float telemetry_rings[6][TELEMETRY_SAMPLES];
 
 // ---- Rider history ----------------------------------------------------------------------------
-// Forgets every recorded state of a slot.
+// Stores a copy of a slot's packed state at a tick (the demo reader and recorder, the network
+// client); a tick already held keeps its first state.
+void add_state_to_history(int32_t slot, const PackedRiderState* state, int32_t tick);
+// Forgets every recorded state of a slot (restart, a race the server announces, seeking back).
 void clear_rider_history(int32_t slot);
-// 1 when the slot's rider is shown (and heard) as a ghost.
-int rider_is_ghost(int32_t slot);
-// Poses a played-back rider at the tick from its recorded states.
+// The state at fraction of the way from first to second (beyond 1 only the position goes on).
+void interpolate_packed_state(PackedRiderState* out, const PackedRiderState* first,
+                              const PackedRiderState* second, float fraction);
+// Each tick for every played-back slot: poses its bike at the tick from its recorded states.
 void set_rider_from_history(int32_t slot, int32_t tick);
-// 1 when the rider stood still at gate k of its sequence (online contacts leave it out).
+// 1 when the slot's rider took too long to reach gate k of its sequence against the leader.
 int rider_is_stalled_at_gate(int32_t slot, int32_t gate);
+// 1 when the slot's rider is shown (and heard, at volume 0) as a ghost.
+int rider_is_ghost(int32_t slot);
 
 // ---- Demo files -------------------------------------------------------------------------------
 // The demo named on the command line or chosen on the playback page; opened as written.

@@ -134,6 +134,29 @@ void apply_cut_penalty(StandingsEntry* row, Bike* bike);
 // Writes "@results.txt" from the final standings (through a temporary file, so the old results
 // stay when the new cannot be written); 1 on success.
 int write_results_file(void);
+
+// ---- Rider history ------------------------------------------------------------------------------
+// A ring of the last 128 packed states of every slot with their ticks (-1 marks an empty entry);
+// head is the newest entry, walking back from it the ticks fall. unsaved counts the newest
+// entries the demo recorder has not yet written.
+enum { HISTORY_LENGTH = 128, HISTORY_EXTRAPOLATION_TICKS = 64, GHOST_WINDOW_TICKS = 128 };
+struct RiderHistory {
+    PackedRiderState states[RIDER_SLOTS][HISTORY_LENGTH];
+    int32_t ticks[RIDER_SLOTS][HISTORY_LENGTH];
+    int32_t unsaved[RIDER_SLOTS];
+    int32_t head[RIDER_SLOTS];
+};
+extern RiderHistory rider_history;
 // What the standings read of the rider history: the tick of a slot's newest recorded state,
 // -1 when it holds none.
 int32_t rider_history_newest_tick(int32_t slot);
+// The demo recorder's packing (forced, or every 4th tick): every local and computer-driven
+// rider's state goes into its history at the current tick.
+void add_simulated_riders_to_history(int32_t forced);
+// The ring indices of the entries before and after tick (negative counts as 0); 0 when the
+// slot holds nothing.
+int find_history_bracket(int32_t slot, int32_t tick, int32_t* earlier, int32_t* later);
+// A rider who has finished, has passed no gate or is stalled at one of his last gates.
+int rider_is_out_of_running(int32_t slot);
+// The version of the demo being played back, 0 when none plays.
+int32_t demo_playback_version(void);

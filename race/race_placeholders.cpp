@@ -1,5 +1,5 @@
-// The rider history, demos and points series until they are built: no recorded states, no
-// demo to play or record, no series to score.
+// The demos and points series until they are built: no demo to play or record, no series to
+// score.
 #include "race/race_internal.h"
 
 RiderDescription demo_riders[RIDER_SLOTS];
@@ -8,15 +8,7 @@ int32_t playback_rider_count;
 const char* demo_track_name;
 const char* demo_explicit_path;
 
-void clear_rider_history(int32_t) {}
-int32_t rider_history_newest_tick(int32_t) {
-    return -1;
-}
-void set_rider_from_history(int32_t, int32_t) {}
-int rider_is_ghost(int32_t) {
-    return 0;
-}
-int rider_is_stalled_at_gate(int32_t, int32_t) {
+int32_t demo_playback_version(void) {
     return 0;
 }
 int demo_open_playback(void) {

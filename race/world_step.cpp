@@ -56,14 +56,6 @@ static void collide_offline(void) {
     bike_collide_bike_list(riders, count);
 }
 
-// A rider stalled at one of its last gates (online, far off the course).
-static int stalled(int32_t slot) {
-    int32_t g = bike_get_gate_count(slot_bike[slot]);
-    for (int32_t k = g - 3 < 1 ? 1 : g - 3; k <= g; k++)
-        if (rider_is_stalled_at_gate(slot, k)) return 1;
-    return 0;
-}
-
 // Online, a remote rider is left out of the own rider's contacts when his state is a second
 // old, or, some way into a race, when one of the two is off the race and the other is not.
 static int left_out(int32_t slot, int32_t own) {
@@ -72,12 +64,7 @@ static int left_out(int32_t slot, int32_t own) {
     if (slot != own && age >= 1.0) return 1;
     double race_time = (double)(race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH;
     if (standings_count < 2 || race_time < net_off_course_bias()) return 0;
-    Bike* own_bike = slot_bike[own];
-    Bike* bike = slot_bike[slot];
-    int own_racing =
-        bike_get_gate_count(own_bike) >= 1 && !bike_check_finished(own_bike) && !stalled(own);
-    int other_off = bike_check_finished(bike) || bike_get_gate_count(bike) == 0 || stalled(slot);
-    return own_racing && other_off;
+    return !rider_is_out_of_running(own) && rider_is_out_of_running(slot);
 }
 
 static void collide_online(void) {
