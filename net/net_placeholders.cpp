@@ -1,0 +1,19 @@
+// Stand-ins for the multiplayer client until it is built: never online, never connecting.
+#include "net/net.h"
+
+int net_is_online(void) {
+    return 0;
+}
+int net_is_connecting(void) {
+    return 0;
+}
+int32_t net_server_tick(void) {
+    return 0;
+}
+int32_t net_local_rider_slot(void) {
+    return 160;
+}
+void net_update(void) {}
+void net_disconnect(void) {}
+void net_cleanup(void) {}
+void check_shape_file_digest(void) {}

@@ -1,0 +1,87 @@
+// Track and race: the track folder and its objects, the race restart and line-up, the world
+// step, standings, points series, rider history and demos. This is the whole public contract
+// of race/.
+#pragma once
+
+#include <stdint.h>
+
+struct Bike;
+
+// ---- Race state and rider slots ---------------------------------------------------------------
+enum { RIDER_SLOTS = 160, NO_RIDER_SLOT = 160 };
+// The race clock and race length, in ticks.
+struct RaceState {
+    int32_t current_tick;
+    int32_t five_seconds;
+    int32_t start_tick;
+    int32_t race_ticks; // 0 for a race by laps
+    int32_t laps;
+    int32_t halfway_lap;
+    int32_t finishing_lap;
+};
+extern RaceState race_state;
+// Who rides each slot: 0 the local player, 1 replayed or remote (also every empty slot), 2 robot.
+enum { SLOT_PLAYER = 0, SLOT_PLAYED_BACK = 1, SLOT_ROBOT = 2 };
+extern Bike* slot_bike[RIDER_SLOTS];
+extern int32_t slot_kind[RIDER_SLOTS];
+// The rider the cameras, the HUD and the engine-sound mix follow.
+extern int32_t followed_slot;
+// The loaded track's folder name, NULL while no track is loaded.
+extern const char* track_folder;
+// The lap sequence's entry counts: first lap and every further lap.
+extern int32_t first_lap_entry_count;
+extern int32_t normal_lap_entry_count;
+// One row of the standings, leader first.
+struct StandingsEntry {
+    int32_t slot;
+    int32_t gates_passed;
+    int32_t last_gate_tick;
+};
+extern StandingsEntry standings[RIDER_SLOTS];
+extern int32_t standings_count;
+
+// ---- Race restart -----------------------------------------------------------------------------
+// Throws the old riders away, loads the track when it changes, builds the riders of a line-up
+// (160 entries, NULL for a time trial) and resets the clock and the standings.
+void restart_race(const int32_t* lineup, int32_t play_demo, int32_t record_demo, int32_t race_ticks,
+                  int32_t laps, int32_t lines_file);
+// Once at shutdown: the race, the track, the contact joint group and the physics world go.
+void free_race(void);
+// One physics tick of the whole race; the main loop's tick and the single-step key.
+void step_world(void);
+// 1 when the slot's rider is shown (and heard) as a ghost.
+int rider_is_ghost(int32_t slot);
+
+// ---- Demo files -------------------------------------------------------------------------------
+// The demo named on the command line or chosen on the playback page; opened as written.
+extern const char* demo_explicit_path;
+// The track named by the header of the demo opened for playback.
+extern const char* demo_track_name;
+// Opens the demo for playback and reads its header; 1 on success.
+int demo_open_playback(void);
+// Closes the playback stream the header reader left open.
+void demo_close_playback(void);
+
+// ---- Points series ----------------------------------------------------------------------------
+struct SeriesEvent {
+    const char* name;
+    int32_t track; // index into the track list
+    int32_t minutes;
+    int32_t laps;
+    int32_t finishing_points[RIDER_SLOTS];
+    int32_t series_points[RIDER_SLOTS];
+    int32_t place[RIDER_SLOTS];
+    int32_t overall_place[RIDER_SLOTS];
+};
+struct PointsSeries {
+    const char* name;     // interned
+    char* standings_path; // "@" + the series file + "_standings"; allocated
+    int32_t event_count;
+    SeriesEvent* events; // allocated
+    int32_t completed;
+    int32_t robot_skill;
+    int32_t robot_count;
+    int32_t robot_numbers[RIDER_SLOTS];
+};
+// Reads one ".series" file and its standings into series; 1 when the series is accepted.
+int read_points_series(const char* name, PointsSeries* series);

@@ -1,0 +1,18 @@
+// The engine sound: engine sound descriptions, sample tables and the per-rider synthesis into
+// streamed voices. This is the whole public contract of sound/.
+#pragma once
+
+#include <stdint.h>
+
+struct Bike;
+
+// ---- Engine sound per rider slot --------------------------------------------------------------
+// At start-up: no slot's engine sound has a stream yet.
+void engine_sound_clear_streams(void);
+// 1 when the slot's engine sound has a voice to stream into.
+int engine_sound_has_stream(int32_t slot);
+// Once a frame per slot with a bike: synthesises the engine note at this loudness factor.
+void engine_sound_mix(Bike* bike, int32_t slot, float volume);
+// At shutdown, once audio is closed: the sound-table cache, then the sample cache.
+void engine_sound_free_tables(void);
+void engine_sound_free_samples(void);
