@@ -17,3 +17,7 @@ void net_update(void) {}
 void net_disconnect(void) {}
 void net_cleanup(void) {}
 void check_shape_file_digest(void) {}
+
+// The server-set values the bike code reads: offline values.
+int32_t crash_delay_table[16];
+int32_t no_arcade_flag;

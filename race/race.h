@@ -5,23 +5,28 @@
 
 #include <stdint.h>
 
+#include "bike/bike.h"
+#include "core/core.h"
+
 struct Bike;
 
 // ---- Race state and rider slots ---------------------------------------------------------------
-enum { RIDER_SLOTS = 160, NO_RIDER_SLOT = 160 };
+enum { RIDER_SLOTS = 160, NO_RIDER_SLOT = 160, RACE_SLOTS = 160 };
 // The race clock and race length, in ticks.
 struct RaceState {
     int32_t current_tick;
     int32_t five_seconds;
     int32_t start_tick;
-    int32_t race_ticks; // 0 for a race by laps
+    int32_t race_length; // ticks of a timed race; 0 for a race by laps
     int32_t laps;
     int32_t halfway_lap;
     int32_t finishing_lap;
 };
 extern RaceState race_state;
 // Who rides each slot: 0 the local player, 1 replayed or remote (also every empty slot), 2 robot.
-enum { SLOT_PLAYER = 0, SLOT_PLAYED_BACK = 1, SLOT_ROBOT = 2 };
+enum RiderSlotKind { SLOT_PLAYER = 0, SLOT_LOCAL = 0, SLOT_PLAYED_BACK = 1, SLOT_ROBOT = 2 };
+// The finishing lap of a timed race until its time has run out.
+enum { RACE_LAP_UNSET = 1000000 };
 extern Bike* slot_bike[RIDER_SLOTS];
 extern int32_t slot_kind[RIDER_SLOTS];
 // The rider the cameras, the HUD and the engine-sound mix follow.
@@ -31,6 +36,16 @@ extern const char* track_folder;
 // The lap sequence's entry counts: first lap and every further lap.
 extern int32_t first_lap_entry_count;
 extern int32_t normal_lap_entry_count;
+// The same counts and the timing entries among them as the bike code names them, until the race
+// reconciles the two spellings.
+extern int32_t first_lap_entries;
+extern int32_t lap_entries;
+extern int32_t first_lap_timing_gates;
+extern int32_t lap_timing_gates;
+// Timing gates on the track (0 when it has none) and the lap sequence: the first-lap entries,
+// then the entries every further lap repeats; an entry of 100000 + g passes gate g untimed.
+extern int32_t timing_gate_count;
+extern int32_t* gate_sequence;
 // One row of the standings, leader first.
 struct StandingsEntry {
     int32_t slot;

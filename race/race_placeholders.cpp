@@ -3,13 +3,19 @@
 // them down.
 #include "race/race.h"
 
-RaceState race_state;
+RaceState race_state = {0, 640, 0, 0, 0, 0, 0};
 Bike* slot_bike[RIDER_SLOTS];
 int32_t slot_kind[RIDER_SLOTS];
 int32_t followed_slot;
 const char* track_folder;
 int32_t first_lap_entry_count;
 int32_t normal_lap_entry_count;
+int32_t first_lap_entries;
+int32_t lap_entries;
+int32_t first_lap_timing_gates;
+int32_t lap_timing_gates;
+int32_t timing_gate_count;
+int32_t* gate_sequence;
 StandingsEntry standings[RIDER_SLOTS];
 int32_t standings_count;
 const char* demo_explicit_path;

@@ -7,11 +7,6 @@
 
 #include "core/core.h"
 
-// Until the texture layer is merged these two are spelled here as well; a repeated typedef of
-// the same type is harmless.
-typedef uint32_t TextureId;
-typedef uint8_t MipChainImage;
-
 // ---- Heightfield record -----------------------------------------------------------------------
 // Grid: exponent n, tile map T = 2^n cells a side, G = 2^(n+1) + 1 height samples a side.
 // Sample (i, j) is at world x = i * spacing, z = j * spacing; heights[j * G + i]; y is up.
@@ -264,6 +259,8 @@ int32_t terrain_parse_tile_transition(const char* name, const char* const* names
 extern float ground_lod_tolerance;
 // Set by the shell when the ground is to be drawn with shader-made normals.
 extern int32_t shader_terrain_normals;
+// Texels a side of a ground texture (setting "ground_texture_dim"); set by the shell.
+extern int32_t ground_texture_size;
 
 // Loads the terrain files of folder ("@" + track folder) into hf; the GL resources are made
 // for the requested render path (1..3) only when a GL context exists. 1, or 0 with hf empty

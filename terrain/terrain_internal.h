@@ -24,6 +24,8 @@ static inline float terrain_sample(const Heightfield* hf, int32_t i, int32_t j) 
 
 // Shading and normal-map bytes of one sample from its vertex normal and shadow byte.
 void terrain_shade_sample(Heightfield* hf, int32_t i, int32_t j);
+// The normal-map bytes alone (the load keeps the shading it read).
+void terrain_shade_normal(Heightfield* hf, int32_t i, int32_t j);
 
 // ---- Tile info files --------------------------------------------------------------------------
 // Fills the next unused roost type of the tile being read from a "roost" line's value.
@@ -34,6 +36,14 @@ void terrain_read_texturelist(Heightfield* hf, FileStream* stream);
 void terrain_compute_transitions(Heightfield* hf);
 
 // ---- Terrain files ----------------------------------------------------------------------------
+// console_print of a formatted message of up to 1023 characters (paths are cut at 950).
+void terrain_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// folder + "/" + name as a new block for mem_free.
+char* terrain_file_path(const char* folder, const char* name);
+// 1 when the grid exponent and spacing are ones the terrain can hold; otherwise says why.
+int terrain_grid_in_range(int32_t n, float spacing);
+// Allocates heights, the quadtree bits and errors for the grid set, and starts the error pass.
+void terrain_allocate_grid(Heightfield* hf);
 // Fills hf from the files of folder without any GL call. 1, or 0 with hf left to be freed.
 int terrain_read_files(Heightfield* hf, const char* folder);
 // Reads the "decals" file into records (names and placement only); 1 also when it is missing.

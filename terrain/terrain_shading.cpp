@@ -29,6 +29,21 @@ static uint8_t normal_byte(float component) {
     return (uint8_t)(k + 128);
 }
 
+static void write_normal(Heightfield* hf, size_t index, const float n[3]) {
+    uint8_t* normal = hf->normal_map + index * 3;
+    normal[0] = normal_byte(n[0]);
+    normal[1] = normal_byte(n[1]);
+    normal[2] = normal_byte(n[2]);
+    // Green carries the light fraction for the terrain shader, not the normal's y.
+    normal[1] = (uint8_t)(255 - (hf->shadows ? hf->shadows[index] : 0));
+}
+
+void terrain_shade_normal(Heightfield* hf, int32_t i, int32_t j) {
+    float n[3];
+    terrain_vertex_normal(hf, i, j, n);
+    write_normal(hf, (size_t)j * (size_t)hf->grid_size + (size_t)i, n);
+}
+
 void terrain_shade_sample(Heightfield* hf, int32_t i, int32_t j) {
     float n[3];
     terrain_vertex_normal(hf, i, j, n);
@@ -40,14 +55,7 @@ void terrain_shade_sample(Heightfield* hf, int32_t i, int32_t j) {
     float light = (1.0f - (float)shadow / 255.0f) * lambert;
     uint8_t* rgb = hf->shading + index * 3;
     for (int c = 0; c < 3; c++) rgb[c] = byte_of((l->sun_color[c] * light + l->ambient[c]) * 0.5f);
-    if (hf->terrain_normals && hf->normal_map) {
-        uint8_t* normal = hf->normal_map + index * 3;
-        normal[0] = normal_byte(n[0]);
-        normal[1] = normal_byte(n[1]);
-        normal[2] = normal_byte(n[2]);
-        // Green carries the light fraction for the terrain shader, not the normal's y.
-        normal[1] = (uint8_t)(255 - shadow);
-    }
+    if (hf->terrain_normals && hf->normal_map) write_normal(hf, index, n);
 }
 
 static int32_t clamp_index(int32_t k, int32_t last) {

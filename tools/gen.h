@@ -28,3 +28,7 @@ int gen_pictures(void);
 int gen_fonts(void);
 // The title picture "title.png".
 int gen_title(void);
+// The default tracks ("rabbithill", "flattest"): terrain files, tiles and "desc".
+int gen_tracks(void);
+// The collision shapes of the default bike, rider and starting gate (loose ".shp" files).
+int gen_shapes(void);

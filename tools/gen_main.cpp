@@ -10,12 +10,16 @@ struct GenStep {
 };
 
 // New steps go here, each from its own gen_*.cpp.
+// clang-format off
 static const GenStep gen_steps[] = {
     {"archive", gen_archive},
     {"pictures", gen_pictures},
     {"fonts", gen_fonts},
     {"title", gen_title},
+    {"tracks", gen_tracks},
+    {"shapes", gen_shapes},
 };
+// clang-format on
 
 int main(int argc, char** argv) {
     if (argc != 2 || !gen_set_output_folder(argv[1])) {

@@ -1,0 +1,265 @@
+// Private to bike/: what the files of the bike subsystem share and no other subsystem may call.
+#pragma once
+
+#include <math.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "bike/bike.h"
+
+// ---- Physics tick ---------------------------------------------------------------------------
+// Every integration and softness conversion of the bike code uses the fixed physics tick.
+constexpr double bike_tick_length = 0.0078125; // 1/128 s
+
+// ---- Bike definitions -----------------------------------------------------------------------
+// The models share most values; what differs by group of models comes from one group table,
+// and what differs by model from one row per model.
+enum BikeGroup {
+    BIKE_GROUP_450F, // the "450" four-strokes
+    BIKE_GROUP_350,  // the three "350uxf" models, whatever their class
+    BIKE_GROUP_250,  // two-stroke 250s
+    BIKE_GROUP_250F, // 250 four-strokes
+    BIKE_GROUP_125,  // two-stroke 125s
+    BIKE_GROUP_50,   // the minis
+};
+
+// The model-specific asset names, all formed from the model's art set.
+struct BikeArtNames {
+    const char* frame_model;
+    const char* bike_texture;
+    const char* fork_upper_model;
+    const char* fork_lower_model;
+    const char* swingarm_model;
+    const char* side_plates_model;
+    const char* front_plate_model;
+};
+
+#define BIKE_ART_WITH_PICTURE(set, picture)                                                        \
+    {                                                                                              \
+        "@" set "_frame.hm", picture, "@" set "_fork_upper.hm", "@" set "_fork_lower.hm",          \
+            "@" set "_swingarm.hm", "@" set "_side_plates.hm", "@" set "_front_plate.hm"           \
+    }
+#define BIKE_ART(set) BIKE_ART_WITH_PICTURE(set, "@" set ".png")
+
+// One model of the list: its place, names, group, gearing and full-throttle peak.
+struct BikeModelRow {
+    int32_t list_number; // 1-based place in the model list
+    const char* model_name;
+    const char* class_name;
+    BikeGroup group;
+    BikeArtNames art;
+    float primary_ratio;
+    float front_sprocket;
+    float rear_sprocket;
+    float gear_ratios[BIKE_GEAR_SLOTS];
+    float peak_torque;   // largest full-throttle entry, lbf ft
+    int32_t peak_entry;  // its index
+    int32_t zero_entry;  // first entry after the peak at or below 0
+    float rev_limit_rpm; // 0: the group's
+};
+
+// The rows, by kind of engine; together they hold every list number once.
+extern const BikeModelRow bike_rows_four_stroke_open[];
+extern const int32_t bike_rows_four_stroke_open_count;
+extern const BikeModelRow bike_rows_four_stroke_250[];
+extern const int32_t bike_rows_four_stroke_250_count;
+extern const BikeModelRow bike_rows_two_stroke[];
+extern const int32_t bike_rows_two_stroke_count;
+
+// The engine-braking curve of a class (four-stroke, two-stroke or mini).
+void torque_curve_closed(const char* class_name, float curve[TORQUE_CURVE_ENTRIES]);
+// The full-throttle curve of a model: its class's form carried to the row's peak and zero.
+void torque_curve_open(const BikeModelRow* row, float curve[TORQUE_CURVE_ENTRIES]);
+
+// low + setting x (high - low) with setting clamped to 0..1 (the setup ranges).
+float bike_interpolate_range(const float range[2], float setting);
+
+// ---- Wheel mass -----------------------------------------------------------------------------
+// Sets a wheel body's mass: the hub sphere and 16 tube spheres around the ring (about x).
+void set_wheel_body_mass(dBodyID body, const WheelSpec* wheel);
+
+// ---- Collision shapes -----------------------------------------------------------------------
+// The cached shape of that file name, read on first use; NULL when it cannot be read (a failed
+// file is tried again next time).
+CollisionShape* shape_load(const char* name);
+
+// ---- Contact joints -------------------------------------------------------------------------
+// Contact modes, bit by bit. ODE 0.16's dContactApprox1 also sets the rolling-friction bit
+// (dContactApprox1_N), which none of our contacts asks for, so it is not used here.
+enum ContactMode {
+    CONTACT_MODE_SOFT = dContactSoftERP | dContactSoftCFM,                             // 0x18
+    CONTACT_MODE_FRICTION = dContactApprox1_1 | dContactApprox1_2 | CONTACT_MODE_SOFT, // 0x3018
+    CONTACT_MODE_FRICTION_FDIR1 = CONTACT_MODE_FRICTION | dContactFDir1,               // 0x301A
+};
+
+// A soft contact's stiffness kp (lbf/ft) and damping kd (lbf s/ft) as the joint's ERP and CFM
+// for one physics tick, in float.
+void contact_softness(float kp, float kd, float* erp, float* cfm);
+// A contact joint in contact_joint_group between first and second (either may be 0, the static
+// world), pushing first along normal. fdir1 may be NULL.
+dJointID contact_joint_add(dBodyID first, dBodyID second, int mode, const float point[3],
+                           const float normal[3], float depth, float mu, float kp, float kd,
+                           const float* fdir1);
+
+// ---- Geometry -------------------------------------------------------------------------------
+// Contact geometry is single precision in the world frame; values from the dynamics library are
+// rounded to float on the way in.
+struct Vec3 {
+    float x, y, z;
+};
+
+inline Vec3 v3(float x, float y, float z) {
+    return Vec3{x, y, z};
+}
+inline Vec3 v3_from(const float* a) {
+    return Vec3{a[0], a[1], a[2]};
+}
+inline Vec3 v3_from_dreal(const dReal* a) {
+    return Vec3{(float)a[0], (float)a[1], (float)a[2]};
+}
+inline void v3_store(float* out, Vec3 a) {
+    out[0] = a.x;
+    out[1] = a.y;
+    out[2] = a.z;
+}
+inline Vec3 v3_add(Vec3 a, Vec3 b) {
+    return Vec3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 v3_sub(Vec3 a, Vec3 b) {
+    return Vec3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 v3_scale(Vec3 a, float s) {
+    return Vec3{a.x * s, a.y * s, a.z * s};
+}
+inline float v3_dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 v3_cross(Vec3 a, Vec3 b) {
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float v3_length_squared(Vec3 a) {
+    return v3_dot(a, a);
+}
+inline float v3_length(Vec3 a) {
+    return sqrtf(v3_dot(a, a));
+}
+// a / |a|; a itself when it has no length.
+inline Vec3 v3_normalise(Vec3 a) {
+    float length = v3_length(a);
+    return length > 0 ? v3_scale(a, 1.0f / length) : a;
+}
+
+// The world velocity of body's material at a world point; zero without a body.
+Vec3 body_point_velocity(dBodyID body, Vec3 point);
+
+// ---- Terrain triangles ----------------------------------------------------------------------
+// Normal correction of a chosen terrain contact: a contact never pulls a body into the ground.
+// A downward normal becomes horizontal, or straight up when nearly vertical; then unit length.
+Vec3 terrain_contact_normal(Vec3 normal);
+
+// ---- Wheel geometry -------------------------------------------------------------------------
+// The point of the circle (centre, axis, radius) nearest to point; a point on the axis takes a
+// fixed fall-back direction.
+Vec3 nearest_point_on_circle(Vec3 centre, Vec3 axis, float radius, Vec3 point);
+// |(point - base) . axis| / |axis|.
+float distance_along_axis(Vec3 base, Vec3 axis, Vec3 point);
+// 1 and *out = origin + t direction on the plane; 0 and the origin when direction . normal is 0.
+int intersect_ray_plane(Vec3* out, Vec3 origin, Vec3 direction, Vec3 plane_point,
+                        Vec3 plane_normal);
+// Penetration depth (<= 0: none) of a wheel torus into a triangle, with contact point and
+// normal; the edge and vertex case leaves the normal for the caller to make unit length.
+float wheel_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle, float ring_radius,
+                           float tube_radius, const Vec3 triangle[3]);
+// The same without the edge and vertex case (0 there, nothing written).
+float wheel_triangle_first_hit_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle,
+                                     float ring_radius, float tube_radius, const Vec3 triangle[3]);
+// The smallest distance from the ring to the triangle's edges and vertices, with the point and
+// normal of that nearest feature; triangle_normal is (V1 - V0) x (V2 - V0).
+float wheel_triangle_edge_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle,
+                                float ring_radius, float tube_radius, const Vec3 triangle[3],
+                                Vec3 triangle_normal);
+// The world axle of a wheel: its body-frame axle point in world coordinates minus the centre.
+Vec3 wheel_world_axle(const WheelContact* wheel, Vec3 centre);
+
+// ---- Shape contacts -------------------------------------------------------------------------
+// Sphere-pair modes.
+enum { SPHERE_REPORT = -1, SPHERE_JOINT = 0, SPHERE_PENALTY = 1 };
+
+// Depth (<= 0: none) of a sphere against one triangle, with contact point and normal.
+float sphere_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, float radius,
+                            const Vec3 triangle[3]);
+// Writes each sphere's world centre (rotation row-major, body frame to world) into an instance.
+void shape_place(CollisionShape* shape, const float position[3], const float rotation[9]);
+// 1 when the spheres overlap: reports, makes a contact joint or applies penalty forces by mode;
+// fills record (may be NULL) with the contact.
+int sphere_collide_sphere(const ShapeSphere* a, dBodyID body_a, const ShapeSphere* b,
+                          dBodyID body_b, int mode, WheelContact* record);
+// 1 when any sphere of a overlaps any sphere of b; every overlapping pair acts by mode.
+int shape_collide_shape(CollisionShape* a, dBodyID body_a, const float position_a[3],
+                        const float rotation_a[9], CollisionShape* b, dBodyID body_b,
+                        const float position_b[3], const float rotation_b[9], int mode);
+// 1 when any sphere of the shape touches the wheel's tube; the deepest touch is copied into the
+// wheel's record when the wheel has no ground contact this tick.
+int shape_collide_wheel(CollisionShape* shape, dBodyID body, const float position[3],
+                        const float rotation[9], WheelContact* wheel, int mode);
+
+// ---- Bike record and lifecycle --------------------------------------------------------------
+// The design position of a body (Part of the definition: frame, axles, fork, swingarm, rider).
+const float* bike_design_position(const BikeDefinition* definition, int32_t body);
+// Frame body: a solid box of frame_total slugs with the definition's sides; rider body: a solid
+// sphere of rider_total slugs, radius 1 ft.
+void set_frame_body_mass(dBodyID body, const BikeDefinition* definition, float frame_total);
+void set_rider_body_mass(dBodyID body, float rider_total);
+// The two fork legs, leaning with the steering axis; both fork bodies get it.
+void set_fork_body_mass(dBodyID body, const BikeDefinition* definition);
+// The two swingarm arms, pointing from the pivot to the rear axle.
+void set_swingarm_body_mass(dBodyID body, const BikeDefinition* definition);
+// Every body at its design position, unrotated and at rest, in the order the joints expect.
+void bike_place_bodies(Bike* bike);
+// The six joints in physics_world, attached and set up in the design pose.
+void bike_create_joints(Bike* bike);
+// The default setup of a new bike.
+void bike_init_tuning_defaults(Bike* bike);
+// Zero force and torque on all seven bodies (before a played-back bike is placed or woken).
+void bike_clear_forces(Bike* bike);
+
+// ---- Appearance -----------------------------------------------------------------------------
+// Pictures, part models, the number plate and the normal and specular maps of a new bike, and
+// the picture names it keeps; with no window only the names and the number text.
+void bike_load_appearance(Bike* bike, const BikeDefinition* definition, const char* number,
+                          const char* rider_texture, const char* helmet_texture,
+                          const char* bike_texture, const char* wheel_texture);
+// Deletes the number texture (the pictures and models stay in their caches).
+void bike_free_appearance(Bike* bike);
+
+// ---- Accessors and setters ------------------------------------------------------------------
+// value held within low..high (a NaN stays as it is, like every comparison-based clamp).
+inline float bike_clamp(float value, float low, float high) {
+    if (value < low) return low;
+    if (value > high) return high;
+    return value;
+}
+// 1 while the rider is off the bike.
+inline int bike_is_crashed(const Bike* bike) {
+    return bike->crash_timer > 0;
+}
+
+// ---- Engine and drive line ------------------------------------------------------------------
+// Radians per second to revolutions per minute.
+constexpr double bike_rpm_per_rad_s = 9.549296585513721;
+// Stages of the bike step, in this order, after the steering stage.
+void bike_auto_shift_stage(Bike* bike);
+void bike_engine_stage(Bike* bike);
+void bike_brakes_stage(Bike* bike);
+// The overall reduction from crank to rear wheel in the present gear.
+float bike_overall_reduction(const Bike* bike);
+
+// ---- Suspension -----------------------------------------------------------------------------
+// The shock linkage at swingarm rotation fraction s (0..1): shock compression (ft) and its
+// slope against s.
+void linkage_curve(const BikeDefinition* definition, float s, float* value, float* slope);
+// The damping force at speed u (negative compressing) of a damper with these four values.
+float suspension_damping_force(float u, float compression, float slow_compression, float rebound,
+                               float slow_rebound);
+// Stage of the bike step: the fork's and shock's forces given to their joints' motors.
+void bike_suspension_stage(Bike* bike);

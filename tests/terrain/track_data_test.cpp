@@ -1,0 +1,96 @@
+// The generated default tracks load without a window, as physics, race and benchmarks load them.
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <string>
+
+#include "terrain_file_support.h"
+
+namespace {
+
+std::string game_track(const char* name) {
+    const char* game = getenv("VT_GAME_DIR");
+    return std::string(game ? game : ".") + "/" + name;
+}
+
+class TrackData : public ::testing::Test {
+  protected:
+    void SetUp() override { hf = new_empty_field(); }
+    void TearDown() override {
+        terrain_free(hf);
+        free(hf);
+    }
+    Heightfield* hf;
+};
+
+TEST_F(TrackData, RabbitHillLoadsHeadlessWithItsSurfaces) {
+    ASSERT_EQ(terrain_load(hf, game_track("rabbithill").c_str(), 2), 1);
+    EXPECT_EQ(hf->render_path, 0);
+    EXPECT_EQ(hf->log2_tiles, 9);
+    EXPECT_FLOAT_EQ(hf->grid_spacing, 2.0f);
+    EXPECT_EQ(hf->grid_size, 1025);
+    EXPECT_GT(hf->max_height - hf->min_height, 15.0f); // the hill and the jumps
+    ASSERT_EQ(hf->tile_count, 3);
+    for (int32_t t = 0; t < 3; t++) {
+        EXPECT_NE(hf->tile_names[t], nullptr);
+        EXPECT_GT(hf->friction_speed[t][1], 0.0f); // a curve of several points
+        EXPECT_GE(hf->roost_types[t][0].kind, 1);
+        EXPECT_EQ(hf->tile_textures[t], 0u); // no GL: pictures are only named
+    }
+    EXPECT_GT(hf->friction_value[0][0], hf->friction_value[2][0]); // dirt grips over grass
+    int counts[3] = {0, 0, 0};
+    for (int32_t k = 0; k < 512 * 512; k++) counts[hf->tilemap[k]]++;
+    EXPECT_GT(counts[0], 5000);
+    EXPECT_GT(counts[1], 5000);
+    EXPECT_GT(counts[2], 100000);
+    // Baked shading varies with the slopes and the shadows.
+    int low = 255, high = 0;
+    for (int32_t k = 0; k < 1025 * 1025; k++) {
+        low = std::min(low, (int)hf->shading[k * 3]);
+        high = std::max(high, (int)hf->shading[k * 3]);
+    }
+    EXPECT_LT(low + 40, high);
+    int shadowed = 0;
+    for (int32_t k = 0; k < 1025 * 1025; k++) shadowed += hf->shadows[k] > 0;
+    EXPECT_GT(shadowed, 100);
+}
+
+TEST_F(TrackData, RabbitHillShadingIsTheShadingFormulaOfItsHeights) {
+    ASSERT_EQ(terrain_load(hf, game_track("rabbithill").c_str(), 1), 1);
+    std::vector<uint8_t> stored(hf->shading, hf->shading + 1025 * 1025 * 3);
+    // The generator's sun, as the lighting file will give it.
+    TerrainLighting saved = terrain_lighting;
+    float sun[3] = {-0.6f, 0.45f, 0.55f};
+    float length = sqrtf(sun[0] * sun[0] + sun[1] * sun[1] + sun[2] * sun[2]);
+    terrain_lighting = {{sun[0] / length, sun[1] / length, sun[2] / length},
+                        {0.95f, 0.9f, 0.8f},
+                        {0.46f, 0.47f, 0.50f},
+                        0};
+    terrain_update_shading(hf, 0, 0, 1024, 1024);
+    terrain_lighting = saved;
+    // The saved heights are quantised to 16 bits, so a normal may differ in its last bit.
+    int off = 0;
+    for (size_t k = 0; k < stored.size(); k++) off += abs((int)stored[k] - hf->shading[k]) > 1;
+    EXPECT_LT(off, 50);
+}
+
+TEST_F(TrackData, FlatTestTrackIsFlatAndSmall) {
+    ASSERT_EQ(terrain_load(hf, game_track("flattest").c_str(), 1), 1);
+    EXPECT_EQ(hf->log2_tiles, 7);
+    EXPECT_EQ(hf->min_height, hf->max_height);
+    EXPECT_EQ(terrain_height_at(hf, 100.0f, 100.0f), hf->min_height);
+    EXPECT_GE(hf->tile_count, 2);
+}
+
+TEST(TrackDataDesc, EveryTrackNamesItselfInItsDesc) {
+    for (const char* name : {"rabbithill", "flattest"}) {
+        std::vector<uint8_t> desc = read_bytes(game_track(name) + "/desc");
+        std::string text(desc.begin(), desc.end());
+        ASSERT_FALSE(text.empty()) << name;
+        EXPECT_EQ(text.back(), '\n');
+    }
+    std::vector<uint8_t> desc = read_bytes(game_track("rabbithill") + "/desc");
+    EXPECT_EQ(std::string(desc.begin(), desc.end()), "Rabbit Hill\n");
+}
+
+} // namespace
