@@ -13,6 +13,8 @@ int net_is_connecting(void);
 int32_t net_server_tick(void);
 // The grid slot the server gave this client's rider; 160 while only watching (and offline).
 int32_t net_local_rider_slot(void);
+// The tick of the last state received for a slot's remote rider (-1 none).
+int32_t net_last_state_tick(int32_t slot);
 
 // ---- Pump and lifecycle -----------------------------------------------------------------------
 // Once a tick: receives, sends and advances the connection.

@@ -13,6 +13,9 @@ int32_t net_server_tick(void) {
 int32_t net_local_rider_slot(void) {
     return 160;
 }
+int32_t net_last_state_tick(int32_t) {
+    return -1;
+}
 void net_update(void) {}
 void net_disconnect(void) {}
 void net_cleanup(void) {}

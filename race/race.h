@@ -100,3 +100,116 @@ struct PointsSeries {
 };
 // Reads one ".series" file and its standings into series; 1 when the series is accepted.
 int read_points_series(const char* name, PointsSeries* series);
+
+// ---- What the renderer and the controls read of the track and race ---------------------------
+// Stand-ins, spelled as the race will define them, until the track loading, the standings and
+// the world step are merged: no track ever loads, so the lists stay empty.
+#define RACE_TICK_LENGTH (1.0 / 128.0)
+extern int32_t time_trial_mode;
+extern int32_t race_over;
+// The per-slot rider names (NULL when none).
+extern const char* slot_rider_name[RIDER_SLOTS];
+// The order with penalties, read instead of standings while race_over is set.
+extern StandingsEntry final_standings[RIDER_SLOTS];
+// Laps completed at a gate count: 0 below the first-lap count, else (c - F) / N + 1.
+int32_t laps_for_gate_count(int32_t gate_count);
+
+enum { MAX_TIMING_GATES = 256, PASS_THROUGH_ENTRY = 100000 };
+struct TimingGate {
+    float x, y, z;
+    float direction[3];
+    float radius;
+    int32_t flag; // set by the renderer for the flaggers when a rider in trouble nears it
+};
+extern TimingGate* timing_gates;
+
+struct Statue {
+    Model* model;
+    CollisionShape* shape;
+    TextureId texture;
+    TextureId normal_map;
+    TextureId spec_map;
+    float x, y, z;
+    float offset;
+    float heading;
+    float rotation[9]; // row-major; the starting gates and the renderer overwrite it
+    float scale_code;  // 2^heading for a scale value, else 0
+    int32_t last_touched;
+    const char* model_name;
+    const char* texture_name;
+    const char* shape_name;
+};
+struct Billboard {
+    float x, y, z;
+    float height;
+    float offset;
+    float width_factor;
+    int32_t sort_key; // the renderer's, written every frame
+    TextureId texture;
+    uint8_t tint[4];
+    const char* name;
+};
+extern GrowableArray statue_list;
+extern GrowableArray billboard_list;
+extern GrowableArray billboard_sort_words;
+static inline Statue* statue_at(int32_t index) {
+    return (Statue*)statue_list.data + index;
+}
+static inline Billboard* billboard_at(int32_t index) {
+    return (Billboard*)billboard_list.data + index;
+}
+
+struct SectionFlagger {
+    int32_t billboard;
+    TextureId idle_picture;
+    TextureId waving_picture;
+    int32_t gates[4]; // -1 none
+};
+struct FlaggerData {
+    int32_t starter_billboard; // -1 none
+    float starter_start[3];
+    float starter_end[3];
+    float starter_duration;
+    TextureId starter_pictures[5];
+    int32_t finish_billboard; // -1 none
+    TextureId finish_pictures[4];
+    GrowableArray section_flaggers; // of SectionFlagger
+};
+extern FlaggerData flaggers;
+
+enum { FLARE_ELEMENTS = 8, FLARE_POINT = 0, FLARE_VECTOR = 1 };
+struct LensFlare {
+    float position[3];
+    float screen_u, screen_v;
+    float placement[FLARE_ELEMENTS][2];
+    float color[FLARE_ELEMENTS][3];
+    float size[FLARE_ELEMENTS];
+    TextureId texture[FLARE_ELEMENTS];
+    int32_t element_count;
+    int32_t kind;
+    float intensity;
+};
+enum { SKY_NORTH, SKY_EAST, SKY_SOUTH, SKY_WEST, SKY_UP, SKY_FACES };
+extern TextureId sky_textures[SKY_FACES];
+extern TextureId sky_env;
+extern float fog_color[4];
+extern float fog_density;
+extern GrowableArray lens_flares; // of LensFlare
+
+struct TrackCamera {
+    float x, y, z;
+    float yaw, pitch;
+    float yaw_rate, pitch_rate;
+    float fov;
+    float auto_fov_size;
+};
+extern GrowableArray track_cameras; // of TrackCamera
+extern int32_t gate_camera[MAX_TIMING_GATES];
+extern TrackCamera free_camera;
+
+// The player's controls for the next world step: nine floats through the bike's setters.
+void apply_control_vector(Bike* bike, const float controls[9]);
+// The time-trial rider back onto the track.
+void reset_player_to_track(void);
+// Jumps a demo being played by seconds (negative back).
+void demo_seek(float seconds);

@@ -36,3 +36,35 @@ void demo_close_playback(void) {}
 int read_points_series(const char*, PointsSeries*) {
     return 0;
 }
+
+int32_t time_trial_mode;
+int32_t race_over;
+const char* slot_rider_name[RIDER_SLOTS];
+StandingsEntry final_standings[RIDER_SLOTS];
+int32_t laps_for_gate_count(int32_t gate_count) {
+    if (gate_count < first_lap_entry_count || normal_lap_entry_count <= 0) return 0;
+    return (gate_count - first_lap_entry_count) / normal_lap_entry_count + 1;
+}
+TimingGate* timing_gates;
+GrowableArray statue_list = {NULL, 0, 0, (int32_t)sizeof(Statue)};
+GrowableArray billboard_list = {NULL, 0, 0, (int32_t)sizeof(Billboard)};
+GrowableArray billboard_sort_words = {NULL, 0, 0, 4};
+FlaggerData flaggers = {-1,
+                        {0, 0, 0},
+                        {0, 0, 0},
+                        1.0f,
+                        {0, 0, 0, 0, 0},
+                        -1,
+                        {0, 0, 0, 0},
+                        {NULL, 0, 0, (int32_t)sizeof(SectionFlagger)}};
+TextureId sky_textures[SKY_FACES];
+TextureId sky_env;
+float fog_color[4] = {1, 1, 1, 1};
+float fog_density;
+GrowableArray lens_flares = {NULL, 0, 0, (int32_t)sizeof(LensFlare)};
+GrowableArray track_cameras = {NULL, 0, 0, (int32_t)sizeof(TrackCamera)};
+int32_t gate_camera[MAX_TIMING_GATES];
+TrackCamera free_camera = {0, 0, 0, 0, 0, 0, 0, 90, 0};
+void apply_control_vector(Bike*, const float*) {}
+void reset_player_to_track(void) {}
+void demo_seek(float) {}
