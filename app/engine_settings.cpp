@@ -3,12 +3,7 @@
 #include "app/app_internal.h"
 #include "ui/ui.h"
 
-KoblWindow* main_window;
-uint32_t title_texture;
-float lod_bias;
-float lod_scale = 1.0f;
-int32_t no_vertex_arrays;
-int32_t reflections = 1;
+// main_window, title_texture, lod_bias, lod_scale, no_vertex_arrays and reflections are core's.
 int32_t ground_texture_size = 128;
 int32_t framebuffers_available;
 int32_t shaders_available;
@@ -41,6 +36,7 @@ void publish_engine_settings(void) {
     lod_scale = o->lod_scale;
     no_vertex_arrays = o->no_vertex_arrays;
     reflections = o->reflections;
+    shaders_in_use = o->shaders;
     ground_texture_size = o->ground_texture_size;
     debug_level = o->debug_level;
     texture_detail_levels = o->texture_detail;

@@ -23,6 +23,7 @@ int draw_frame(const KoblFrame* frame) {
         command_line_options.window_height = height;
     }
     glViewport(0, 0, width, height);
+    publish_render_settings();
     int32_t slot = followed_slot;
     switch (loop_state.view) {
     case VIEW_RIDER:

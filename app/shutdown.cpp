@@ -20,6 +20,7 @@ void shut_down(void) {
     dCloseODE();
     progress("Freeing memory (1)");
     progress("Closing input devices");
+    close_control_axes();
     for (KoblAxis*& axis : loop_state.cursor_axes) {
         if (axis) kobl_close_axis(axis);
         axis = NULL;

@@ -7,16 +7,13 @@
 #include <string.h>
 
 #include "app/app_internal.h"
+#include "bike/bike.h"
 #include "net/net.h"
 #include "race/race.h"
 #include "sound/sound.h"
 #include "ui/ui.h"
 
 KoblAudio* shell_audio;
-
-// Until the bike subsystem owns them: the world every body lives in and the short-lived joints.
-static dWorldID shell_physics_world;
-static dJointGroupID shell_contact_joint_group;
 
 enum { FIRST_FRAME_TRIES = 162 };
 
@@ -95,26 +92,18 @@ static void set_up_graphics(void) {
     title_texture = texture_load("!@title.png");
 }
 
-static void look_up_keys(void) {
-    static const char* const names[] = {
-        "up",    "down",        "left",         "right",   "enter",     "keypad enter", "esc",
-        "pause", "cursor-left", "cursor-right", "page up", "page down", "close"};
-    KoblEventCode codes[13] = {};
-    for (int i = 0; i < 13; i++) kobl_lookup_key(main_window, &codes[i], names[i]);
-    if (codes[12]) close_event_code = codes[12];
-}
-
+// The world every body lives in and the joints that last one step; the bike code owns both.
 static void create_physics_world(void) {
-    shell_physics_world = dWorldCreate();
-    dWorldSetGravity(shell_physics_world, 0, -32, 0);
-    shell_contact_joint_group = dJointGroupCreate(0);
+    physics_world = dWorldCreate();
+    dWorldSetGravity(physics_world, 0, -32, 0);
+    contact_joint_group = dJointGroupCreate(0);
 }
 
 void destroy_physics_world(void) {
-    if (shell_contact_joint_group) dJointGroupDestroy(shell_contact_joint_group);
-    shell_contact_joint_group = 0;
-    if (shell_physics_world) dWorldDestroy(shell_physics_world);
-    shell_physics_world = 0;
+    if (contact_joint_group) dJointGroupDestroy(contact_joint_group);
+    contact_joint_group = 0;
+    if (physics_world) dWorldDestroy(physics_world);
+    physics_world = 0;
 }
 
 // The start race: only when --track named a track or a demo was named; else the title screen.
@@ -224,7 +213,7 @@ int run_game(int argc, char** argv) {
     if (started) {
         loop_state.cursor_axes[0] = kobl_open_axis(main_window, "cursor-x");
         loop_state.cursor_axes[1] = kobl_open_axis(main_window, "cursor-y");
-        look_up_keys();
+        bind_controls();
         create_physics_world();
         start_first_race();
         loop_state.window_size[0] = command_line_options.window_width;

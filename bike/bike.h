@@ -545,3 +545,14 @@ float bike_get_lap_time(const Bike* bike, int32_t lap);
 int bike_check_finished(Bike* bike);
 // Real timing gates among the first positions of the race sequence (the AI's sections).
 int32_t count_timing_gates(int32_t positions);
+
+// ---- Rider feet and contacts (stand-ins)
+// ---------------------------------------------------------- Where the rider's feet belong (on the
+// pegs, on the ground while dabbing, following the loose feet while crashed) and how far each is in
+// its dab pose (0 on the peg, 1 down); either weight may be NULL. Until the feet are merged both
+// stay on their pegs.
+void compute_rider_foot_targets(const Bike* bike, float left[3], float* left_weight, float right[3],
+                                float* right_weight);
+// This tick's contact joints of the wheels and part shapes with the terrain; non-zero when
+// anything touches. Until the contact passes are merged it makes none and reports no contact.
+int bike_collide_terrain(Bike* bike);

@@ -5,6 +5,7 @@
 #include <math.h>
 #include <stdint.h>
 
+#include "race/race.h"
 #include "render/render.h"
 
 // ---- Vectors ----------------------------------------------------------------------------------
@@ -61,6 +62,30 @@ static inline void mat3_set_column(float m[9], int c, const float v[3]) {
     m[6 + c] = v[2];
 }
 
+// ---- Bodies -----------------------------------------------------------------------------------
+// A rigid body's place as the drawing uses it: position and row-major rotation in floats. The
+// rider is drawn from a copy that may be tilted; the simulated body is never touched.
+struct BodyFrame {
+    float position[3];
+    float rotation[9];
+};
+void read_body_frame(dBodyID body, BodyFrame* frame);
+// world = rotation * local + position
+void frame_point(const BodyFrame* frame, const float local[3], float world[3]);
+void frame_vector(const BodyFrame* frame, const float local[3], float world[3]);
+// Pushes the GL matrix and applies the frame's transform.
+void gl_push_frame(const BodyFrame* frame);
+// Multiplies the GL matrix by a row-major rotation (no translation).
+void gl_multiply_rotation(const float rotation[9]);
+// The rider poses from a given rider-body frame (drawn tilted toward the bars).
+void pose_rider_arms(const Bike* bike, const BodyFrame* rider, float origins[RIDER_BONES][3],
+                     float rotations[RIDER_BONES][9]);
+void pose_rider_legs(const Bike* bike, const BodyFrame* rider, float origins[RIDER_BONES][3],
+                     float rotations[RIDER_BONES][9]);
+void pose_rider_torso(const Bike* bike, const BodyFrame* rider, float origins[RIDER_BONES][3],
+                      float rotations[RIDER_BONES][9]);
+void pose_rider_head(const Bike* bike, const BodyFrame* rider, float position[3], float basis[9]);
+
 // ---- Billboard ordering -----------------------------------------------------------------------
 // The depth key of a point along the camera's back axis b: floor(1024 (b . p + e) + 2^24).
 int32_t billboard_depth_key(const float back[3], const float point[3], float extra);
@@ -84,6 +109,26 @@ int billboard_spans_overlap(const BillboardSpan* a, const BillboardSpan* b);
 // billboard between them overlaps, so the drawing binds fewer textures.
 void batch_billboards_by_texture(int32_t* list, int32_t lookahead, BillboardSpanFn span_of,
                                  void* context);
+
+// ---- Scene passes -------------------------------------------------------------------------------
+// The sky box around the eye (the model-view holds the camera's rotation only).
+void draw_sky(void);
+// The billboard pass: sorted, batched by texture and drawn facing the camera.
+void draw_billboards(const float eye[3], const float rotation[9]);
+// The rider of every slot: the solid ones now, the see-through ones (ghosts, faded replays)
+// after the billboards.
+void draw_solid_riders(const float eye[3], int32_t followed, float fades[RIDER_SLOTS]);
+// Offline, a replayed rider at distance from the player: 0 within half the fade distance, 1
+// from the whole distance on.
+float replay_fade(float distance, float fade_distance);
+void draw_see_through_riders(const float eye[3], int32_t followed, const float fades[RIDER_SLOTS]);
+
+// The TV view's running-order strip and lap box, over a track camera's picture.
+void draw_tv_overlay(void);
+// The lap shown in the lap box for a gate count; 0 on a track without laps.
+int32_t lap_box_lap(int32_t gates_passed);
+// The gap "%7.3f" of a row behind the first, in seconds; 0 when not known or not behind.
+double running_order_gap(const StandingsEntry* first, const StandingsEntry* row);
 
 // ---- Flagger pictures -------------------------------------------------------------------------
 // The starter's walk from A to B, 0..1, at time t (s) with T0 the race start second.

@@ -2,7 +2,7 @@
 // vertex arrays), and the per-frame level-of-detail steps the shell calls.
 #include "terrain/terrain_internal.h"
 
-int32_t no_vertex_arrays = 0;
+// no_vertex_arrays is core's, shared with the models.
 
 static void bind_ground_textures(void*, const Heightfield* hf, TextureId colour, TextureId normal,
                                  TextureId spec, int32_t) {

@@ -47,6 +47,22 @@ void apply_graphics_preset(int32_t column);
 // names, and the playback and series pages show their first page of rows.
 void show_list_pages(void);
 
+// ---- Binding capture ------------------------------------------------------------------------
+// The controls page's capture of a new key or axis for a binding; the main loop's events end it
+// ("esc") or give it its pending key while it runs.
+struct ControlBinding;
+struct BindingCapture {
+    ControlBinding* target; // NULL while no capture runs
+    const char* pending_key_name;
+    uint32_t pending_key_code;
+    double last_change; // game clock
+};
+extern BindingCapture binding_capture;
+// Once a tick after the events while a capture runs.
+void poll_binding_capture(void);
+// Ends the capture with the binding unchanged (the "esc" key).
+void end_binding_capture(void);
+
 // ---- Settings file ----------------------------------------------------------------------------
 // At start-up, after the defaults and before the command line: reads "@config".
 void read_config(void);

@@ -12,6 +12,12 @@ int32_t menu_lineup[160];
 char server_history[SERVER_HISTORY_ENTRIES][SERVER_HISTORY_BYTES];
 int32_t server_history_cursor = -1;
 
+BindingCapture binding_capture;
+void poll_binding_capture(void) {}
+void end_binding_capture(void) {
+    binding_capture.target = NULL;
+}
+
 void draw_menu(void) {}
 void handle_menu_key(uint32_t) {}
 void update_menu_hover(void) {}
@@ -37,13 +43,22 @@ static PlaceholderSetting placeholder_numbers[] = {
     {"model_texture_detail", 9},
     {"roost_density", 1000},
     {"stability", 50},
+    {"ghost_fade_distance", 10},
+    {"first_person_height", 0},
+    {"first_person_angle", 0},
+    {"third_person_height", 5},
+    {"third_person_distance", 10},
+    {"spy", 0},
+    {"billboard_optimize_lookahead", 8},
 };
 static PlaceholderSetting placeholder_choices[] = {
-    {"video_mode", 0},     {"skill", 0},
-    {"record", 0},         {"ground_texture_dim", 1},
-    {"ground_mipmaps", 1}, {"texture_compress", 0},
-    {"reflections", 1},    {"use_shader", 1},
-    {"render_texture", 0}, {"track", 0},
+    {"video_mode", 0},       {"skill", 0},
+    {"record", 0},           {"ground_texture_dim", 1},
+    {"ground_mipmaps", 1},   {"texture_compress", 0},
+    {"reflections", 1},      {"use_shader", 1},
+    {"render_texture", 0},   {"track", 0},
+    {"time_trial_abort", 1}, {"lens_flare", 1},
+    {"hide_rider", 0},       {"rigid_camera", 0},
 };
 static char placeholder_server_name[128] = "";
 
