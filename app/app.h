@@ -87,21 +87,10 @@ struct CommandLineOptions {
 extern CommandLineOptions command_line_options;
 
 // ---- Values kept for the lower subsystems -----------------------------------------------------
-// The window opened at start-up; NULL until it exists.
-extern KoblWindow* main_window;
-// The title picture "!@title.png".
-extern uint32_t title_texture;
-// Model level of detail ("--lod-bias", "--lod-scale"), "--novertexarrays", "reflections".
-extern float lod_bias;
-extern float lod_scale;
-extern int32_t no_vertex_arrays;
-extern int32_t reflections;
 // What the driver offers, from the first frame: framebuffer objects, and shaders (a fragment
-// shader and more than 3 texture units).
+// shader and more than 3 texture units); the advanced graphics page shows them.
 extern int32_t framebuffers_available;
 extern int32_t shaders_available;
-// Texels a side of a ground texture: 32 shifted by the "ground_texture_dim" choice.
-extern int32_t ground_texture_size;
 
 // ---- Track, demo and series lists -------------------------------------------------------------
 // Built once at start-up from the file index, freed at exit.

@@ -54,8 +54,6 @@ struct LoopState {
     int32_t followed_is_player; // decided once a frame, for the frame and its ticks
     int32_t cursor[2];          // "cursor-x", "cursor-y"
     KoblAxis* cursor_axes[2];
-    int32_t left_button_held;
-    int32_t window_size[2]; // the size of the frame last drawn
 };
 extern LoopState loop_state;
 
@@ -189,6 +187,11 @@ int32_t next_screenshot_number(const char* const* names);
 void request_screenshot(void);
 void save_pending_screenshot(int32_t width, int32_t height);
 
+// ---- Picture choices -------------------------------------------------------------------------
+enum { TEXTURE_CHOICE_LISTS = 4 };
+void build_texture_choices(void);
+void free_texture_choices(void);
+
 // ---- Display modes ----------------------------------------------------------------------------
 // Builds the "Video Mode" list from the platform's modes (desktop first, all-zero end).
 void build_display_mode_list_from(const KoblDisplayMode* modes);
@@ -202,4 +205,3 @@ void close_audio_and_window(void);
 // Turns SIGINT and SIGTERM into the close request and ignores SIGPIPE.
 void install_signal_handlers(void);
 void shut_down(void);
-void destroy_physics_world(void);

@@ -1,10 +1,9 @@
 // The engine settings the renderer, terrain and texture code read: derived from the menu values
 // first, then overridden by the command line, then handed to the subsystems that read them.
 #include "app/app_internal.h"
+#include "terrain/terrain.h"
 #include "ui/ui.h"
 
-// main_window, title_texture, lod_bias, lod_scale, no_vertex_arrays and reflections are core's.
-int32_t ground_texture_size = 128;
 int32_t framebuffers_available;
 int32_t shaders_available;
 
@@ -36,9 +35,12 @@ void publish_engine_settings(void) {
     lod_scale = o->lod_scale;
     no_vertex_arrays = o->no_vertex_arrays;
     reflections = o->reflections;
-    shaders_in_use = o->shaders;
     ground_texture_size = o->ground_texture_size;
     debug_level = o->debug_level;
     texture_detail_levels = o->texture_detail;
     texture_compress = o->texture_compression;
+    shaders_in_use = o->shaders;
+    shader_terrain_normals = o->terrain_shaders;
+    first_detail_level = o->ground_texture_detail;
+    ground_lod_tolerance = o->detail;
 }

@@ -121,10 +121,9 @@ void handle_tick_event(KoblEventCode code, int pressed) {
     for (ControlMapEntry* e = control_map; e->binding; e++)
         if (e->binding->key_code != 0 && e->binding->key_code == code)
             e->value = pressed ? 1.0f : 0.0f;
-    if (menu_key_codes.cursor_left != 0 && code == menu_key_codes.cursor_left) {
-        loop_state.left_button_held = pressed;
+    // The menus tell a drag from a hover by the left button.
+    if (menu_key_codes.cursor_left != 0 && code == menu_key_codes.cursor_left)
         mouse_button_held = pressed;
-    }
     if (binding_capture.target && pressed) {
         feed_binding_capture(code);
         return;

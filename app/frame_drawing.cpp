@@ -4,25 +4,38 @@
 
 #include "app/app_internal.h"
 #include "editor/editor.h"
+#include "net/net.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "ui/ui.h"
 
-static void draw_title_view(void) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+// "Paused", and online while only watching, the warm-up note: centred in a frame 30 units high.
+static void draw_loop_notes(void) {
+    int paused_note = loop_state.paused && command_line_options.show_paused;
+    int warmup_note =
+        loop_state.followed_is_player && net_is_online() && net_local_rider_slot() == NO_RIDER_SLOT;
+    if (!paused_note && !warmup_note) return;
+    ui_begin_fullscreen(30.0f);
+    float width = 30.0f * view_half_width / view_half_height;
+    if (paused_note) draw_text_centred_shadow(1, 1, 1, 1, 0, width, "Paused");
+    if (warmup_note) {
+        glTranslatef(0.0f, -27.0f, 0.0f); // 28 units below the top edge
+        draw_text_centred_shadow(1, 1, 1, 1, 0, width, "Warmup mode - collisions disabled");
+    }
+    ui_end();
 }
 
 int draw_frame(const KoblFrame* frame) {
     const CommandLineOptions* o = &command_line_options;
     int32_t width = frame->width, height = frame->height;
-    loop_state.window_size[0] = width;
-    loop_state.window_size[1] = height;
+    screen_width = width;
+    screen_height = height;
     // A window the player sized is remembered as the "Windowed" size.
     if (video_mode_in_use == 1) {
         command_line_options.window_width = width;
         command_line_options.window_height = height;
     }
-    glViewport(0, 0, width, height);
+    set_projection((float)width, (float)height, (float)get_setting_number("fov"));
     publish_render_settings();
     int32_t slot = followed_slot;
     switch (loop_state.view) {
@@ -41,12 +54,13 @@ int draw_frame(const KoblFrame* frame) {
         editor_draw();
         break;
     default:
-        draw_title_view();
+        draw_title_screen("");
         break;
     }
     if (o->hud) draw_results_overlay(slot);
     if (o->record_video && !loop_state.paused && loop_state.view != VIEW_TITLE)
         capture_video_frame(width, height);
+    draw_loop_notes();
     draw_menu();
     save_pending_screenshot(width, height);
     if (o->glfinish) glFinish();

@@ -8,7 +8,7 @@
 #include "sound/sound.h"
 #include "ui/ui.h"
 
-LoopState loop_state = {VIEW_RIDER, 0, -1, 0, {0, 0}, {NULL, NULL}, 0, {0, 0}};
+LoopState loop_state = {VIEW_RIDER, 0, -1, 0, {0, 0}, {NULL, NULL}};
 
 int32_t adjust_view(int32_t view, int track_loaded, int followed_is_player, int followed_has_bike) {
     if (track_loaded && view == VIEW_TITLE) view = VIEW_RIDER;
@@ -76,8 +76,10 @@ static void read_cursor(void) {
     for (int axis = 0; axis < 2; axis++)
         loop_state.cursor[axis] =
             loop_state.cursor_axes[axis] ? kobl_read_axis(loop_state.cursor_axes[axis]) : 0;
+    mouse_x = loop_state.cursor[0];
+    mouse_y = loop_state.cursor[1];
     if (menu_page == -1) return;
-    if (!loop_state.left_button_held)
+    if (!mouse_button_held)
         update_menu_hover();
     else if (before[0] != loop_state.cursor[0] || before[1] != loop_state.cursor[1])
         handle_menu_key(16); // the mouse moved with its button held: a drag
@@ -107,6 +109,9 @@ static void expire_overlay_line(void) {
 
 void run_main_loop(void) {
     for (;;) {
+        // A close request that a progress frame swallowed counts as one.
+        if (progress_close_requested) quit_requested = 1;
+        progress_close_requested = 0;
         if (quit_requested) break;
         Bike* followed = followed_slot < RIDER_SLOTS ? slot_bike[followed_slot] : NULL;
         loop_state.followed_is_player =

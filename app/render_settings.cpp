@@ -18,6 +18,6 @@ void publish_render_settings(void) {
     s->fugly = o->fugly;
     s->shaders = o->shaders;
     s->print_orientation = o->print_orientation;
-    s->window_width = loop_state.window_size[0];
-    s->window_height = loop_state.window_size[1];
+    s->window_width = screen_width;
+    s->window_height = screen_height;
 }

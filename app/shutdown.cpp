@@ -4,19 +4,20 @@
 #include <ode/ode.h>
 
 #include "app/app_internal.h"
+#include "bike/bike.h"
 #include "net/net.h"
 #include "race/race.h"
 #include "sound/sound.h"
 #include "ui/ui.h"
 
+// Names the step on the progress screen and in the log.
 static void progress(const char* text) {
-    if (text[0]) kobl_log("%s\n", text);
+    begin_progress_step(text);
 }
 
 void shut_down(void) {
     net_disconnect();
     free_race();
-    destroy_physics_world();
     dCloseODE();
     progress("Freeing memory (1)");
     progress("Closing input devices");
@@ -36,15 +37,19 @@ void shut_down(void) {
     progress("Freeing memory (2)");
     free_track_and_series_lists();
     progress("Freeing memory (3)");
+    free_texture_choices();
     free_demo_list();
     free_display_mode_list();
     engine_sound_free_samples();
     progress("Freeing file list");
     free_file_index();
     progress("Freeing memory (4)");
+    shape_free_all();
     progress("Deleting textures");
     texture_purge(1);
     progress("Deleting models");
+    model_purge(1);
+    free_fonts();
     if (main_window) kobl_close_gl_window(main_window);
     main_window = NULL;
     kobl_log(NULL);

@@ -31,7 +31,6 @@ static int set_up_physics_library(void) {
     kobl_message_box("Problem starting Vantrel",
                      "The physics library ODE was built without double precision; Vantrel needs "
                      "the double-precision build (libode-dev).\n");
-    dCloseODE();
     return 0;
 }
 
@@ -86,24 +85,19 @@ static void set_up_graphics(void) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (o->fugly) glShadeModel(GL_FLAT);
+    load_fonts();
     texture_load("!@tach.png");
     texture_load("!@shifter.png");
     texture_load("!@pitboard.png");
     title_texture = texture_load("!@title.png");
 }
 
-// The world every body lives in and the joints that last one step; the bike code owns both.
+// The world every body lives in (feet and seconds: gravity 32 ft/s^2 down) and the group of
+// the joints that live one physics step; the race takes both down at shutdown.
 static void create_physics_world(void) {
     physics_world = dWorldCreate();
     dWorldSetGravity(physics_world, 0, -32, 0);
     contact_joint_group = dJointGroupCreate(0);
-}
-
-void destroy_physics_world(void) {
-    if (contact_joint_group) dJointGroupDestroy(contact_joint_group);
-    contact_joint_group = 0;
-    if (physics_world) dWorldDestroy(physics_world);
-    physics_world = 0;
 }
 
 // The start race: only when --track named a track or a demo was named; else the title screen.
@@ -136,7 +130,10 @@ static int read_settings_and_options(int argc, char** argv) {
     memset(server_history, 0, sizeof server_history);
     build_display_mode_list();
     apply_graphics_preset(0);
+    build_texture_choices();
     read_config();
+    // The loading screens project with the player's field of view.
+    progress_fov_number = &fov_number;
     OptionCursor cursor;
     option_cursor_init(&cursor, argc, argv);
     engine_sound_clear_streams();
@@ -216,14 +213,15 @@ int run_game(int argc, char** argv) {
         bind_controls();
         create_physics_world();
         start_first_race();
-        loop_state.window_size[0] = command_line_options.window_width;
-        loop_state.window_size[1] = command_line_options.window_height;
+        screen_width = command_line_options.window_width;
+        screen_height = command_line_options.window_height;
         menu_page = command_line_options.server_address ? -1 : 0;
         frame_clock_start(&frame_clock, read_platform_time());
         kobl_log("Entering the main loop\n");
         run_main_loop();
     }
     shut_down();
-    // A window that never drew or a first frame that failed is a failed start.
-    return started ? 0 : 1;
+    // A window that never drew or a first frame that failed is a failed start; a close request
+    // that came first is not.
+    return started || quit_requested ? 0 : 1;
 }

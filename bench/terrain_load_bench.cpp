@@ -9,21 +9,11 @@
 
 #include <string>
 
+#include "bench/bench_game_folder.h"
+
 #include "terrain/terrain.h"
 
 namespace {
-
-// The game folder beside the benchmark's own folder, as the build lays them out.
-std::string game_folder() {
-    if (const char* game = getenv("VT_GAME_DIR")) return game;
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "game";
-    self[length] = 0;
-    std::string path = self;
-    path = path.substr(0, path.rfind('/'));
-    return path.substr(0, path.rfind('/')) + "/game";
-}
 
 Heightfield* new_field() {
     return (Heightfield*)calloc(1, sizeof(Heightfield));

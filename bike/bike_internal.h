@@ -153,6 +153,27 @@ inline Vec3 v3_normalise(Vec3 a) {
 Vec3 body_point_velocity(dBodyID body, Vec3 point);
 
 // ---- Terrain triangles ----------------------------------------------------------------------
+struct Heightfield;
+
+// Triangle `second` (0 or 1) of height cell (x, z), world coordinates, vertices in the order
+// whose (V1 - V0) x (V2 - V0) points up. Indices outside the grid read the border heights.
+void terrain_cell_triangle(const Heightfield* hf, int32_t x, int32_t z, int second,
+                           Vec3 triangle[3]);
+// The cells x0 <= x < x1, z0 <= z < z1 under a box of half side reach around centre.
+struct TerrainCellRange {
+    int32_t x0, x1, z0, z1;
+};
+void terrain_cell_range(const Heightfield* hf, Vec3 centre, float reach, TerrainCellRange* range);
+// The depth of one body against one triangle, with contact point and normal.
+typedef float (*TriangleDepthTest)(const void* body, const Vec3 triangle[3], Vec3* point,
+                                   Vec3* normal);
+// The deepest result of test over the cells' triangles (rows z from the low end, x within a
+// row, each cell's first triangle before its second; on equal depths the earlier stays), 0
+// when nothing reaches; point and normal are written only for a result above 0.
+float terrain_deepest_triangle(const Heightfield* hf, const TerrainCellRange* cells,
+                               TriangleDepthTest test, const void* body, Vec3* point, Vec3* normal);
+// The k-th index of count indices from first, visited from the middle outward (2, 3, 1, 4, 0).
+int32_t middle_out_index(int32_t first, int32_t count, int32_t k);
 // Normal correction of a chosen terrain contact: a contact never pulls a body into the ground.
 // A downward normal becomes horizontal, or straight up when nearly vertical; then unit length.
 Vec3 terrain_contact_normal(Vec3 normal);
@@ -181,6 +202,27 @@ float wheel_triangle_edge_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axl
 // The world axle of a wheel: its body-frame axle point in world coordinates minus the centre.
 Vec3 wheel_world_axle(const WheelContact* wheel, Vec3 centre);
 
+// ---- Wheel contacts -------------------------------------------------------------------------
+// Once per tick and wheel before the world step: 1 when the wheel touches the ground (contact
+// joint made, rolling resistance applied), else 0 with depth 0.
+int wheel_ground_contact(const Heightfield* hf, WheelContact* wheel, float friction_scale);
+// 1 and the deepest contact over every triangle under the wheel; 0 with the outputs untouched.
+int wheel_terrain_deepest_contact(const Heightfield* hf, const WheelContact* wheel, float point[3],
+                                  float normal[3], float* depth);
+// 1 and the first contact found from the middle of the wheel outward (the roost spray's cheap
+// test, without edges and vertices); 0 with the outputs untouched.
+int wheel_terrain_first_contact(const Heightfield* hf, const WheelContact* wheel, float point[3],
+                                float normal[3], float* depth);
+// The soft contact of a tyre pressed depth in: sigma = min(depth / tube, 1) and the stiffness
+// kp and damping kd that grow with its cube.
+void wheel_contact_stiffness(float depth, float tube_radius, float* sigma, float* kp, float* kd);
+// 1 and the contact's first friction direction (unit), or 0 when there is none.
+int wheel_friction_direction(Vec3 normal, Vec3 slip, Vec3 world_axle, Vec3* direction);
+// The friction coefficient of a tile at a squared sliding speed.
+float wheel_tile_friction(const Heightfield* hf, int32_t tile, float speed_squared);
+// The rolling-resistance drags (light touch, full depth) of a tile at a speed along the ground.
+void wheel_tile_rolling_resistance(const Heightfield* hf, int32_t tile, float speed, float drag[2]);
+
 // ---- Shape contacts -------------------------------------------------------------------------
 // Sphere-pair modes.
 enum { SPHERE_REPORT = -1, SPHERE_JOINT = 0, SPHERE_PENALTY = 1 };
@@ -188,6 +230,13 @@ enum { SPHERE_REPORT = -1, SPHERE_JOINT = 0, SPHERE_PENALTY = 1 };
 // Depth (<= 0: none) of a sphere against one triangle, with contact point and normal.
 float sphere_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, float radius,
                             const Vec3 triangle[3]);
+// 1 and the deepest contact of a sphere with the terrain; 0 with the outputs untouched.
+int sphere_terrain_deepest_contact(const Heightfield* hf, const float centre[3], float radius,
+                                   float point[3], float normal[3], float* depth);
+// 1 when any sphere of the shape touches the terrain; one contact joint per touching sphere
+// when a body is given.
+int shape_collide_terrain(CollisionShape* shape, dBodyID body, const float position[3],
+                          const float rotation[9], const Heightfield* hf);
 // Writes each sphere's world centre (rotation row-major, body frame to world) into an instance.
 void shape_place(CollisionShape* shape, const float position[3], const float rotation[9]);
 // 1 when the spheres overlap: reports, makes a contact joint or applies penalty forces by mode;

@@ -185,3 +185,48 @@ int shape_collide_wheel(CollisionShape* shape, dBodyID body, const float positio
     }
     return hit;
 }
+
+struct SphereBody {
+    Vec3 centre;
+    float radius;
+};
+
+static float sphere_triangle_test(const void* body, const Vec3 triangle[3], Vec3* point,
+                                  Vec3* normal) {
+    const SphereBody* sphere = (const SphereBody*)body;
+    return sphere_triangle_depth(point, normal, sphere->centre, sphere->radius, triangle);
+}
+
+int sphere_terrain_deepest_contact(const Heightfield* hf, const float centre[3], float radius,
+                                   float point[3], float normal[3], float* depth) {
+    SphereBody sphere = {v3_from(centre), radius};
+    TerrainCellRange cells;
+    terrain_cell_range(hf, sphere.centre, radius, &cells);
+    Vec3 p, n;
+    float best = terrain_deepest_triangle(hf, &cells, sphere_triangle_test, &sphere, &p, &n);
+    if (!(best > 0)) return 0;
+    v3_store(point, p);
+    v3_store(normal, terrain_contact_normal(n));
+    *depth = best;
+    return 1;
+}
+
+int shape_collide_terrain(CollisionShape* shape, dBodyID body, const float position[3],
+                          const float rotation[9], const Heightfield* hf) {
+    if (!shape) return 0;
+    shape_place(shape, position, rotation);
+    int hit = 0;
+    for (int32_t i = 0; i < shape->sphere_count; i++) {
+        const ShapeSphere* sphere = &shape->spheres[i];
+        float point[3], normal[3], depth;
+        if (!sphere_terrain_deepest_contact(hf, sphere->centre, sphere->radius, point, normal,
+                                            &depth))
+            continue;
+        hit = 1;
+        // Ground contacts of parts take a fixed softness, not the sphere's own.
+        if (body)
+            contact_joint_add(body, 0, CONTACT_MODE_FRICTION, point, normal, depth,
+                              sphere->friction, 2500, 250, NULL);
+    }
+    return hit;
+}

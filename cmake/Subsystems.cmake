@@ -1,21 +1,20 @@
 # One static library per subsystem folder, named vt_<folder>. Sources are every .cpp in the
-# folder; a folder without sources yet gets an empty generated one, so every subsystem is a
-# static library of the one link group and the link graph stays whole.
+# folder; a folder without sources yet becomes an interface library so the link graph stays whole.
 function(vt_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
-  if(NOT srcs)
-    set(srcs ${CMAKE_BINARY_DIR}/empty_subsystems/${name}.cpp)
-    if(NOT EXISTS ${srcs})
-      file(WRITE ${srcs} "// The ${name} subsystem has no sources yet.\n")
-    endif()
+  if(srcs)
+    add_library(vt_${name} STATIC ${srcs})
+    target_include_directories(vt_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(vt_${name} PUBLIC ${ARG_DEPS})
+    target_compile_definitions(vt_${name} PRIVATE VT_BUILD_TAG="${VT_BUILD_TAG}")
+    set_property(GLOBAL APPEND PROPERTY VT_STATIC_LIBS vt_${name})
+  else()
+    add_library(vt_${name} INTERFACE)
+    target_include_directories(vt_${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(vt_${name} INTERFACE ${ARG_DEPS})
   endif()
-  add_library(vt_${name} STATIC ${srcs})
-  target_include_directories(vt_${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(vt_${name} PUBLIC ${ARG_DEPS})
-  target_compile_definitions(vt_${name} PRIVATE VT_BUILD_TAG="${VT_BUILD_TAG}")
-  set_property(GLOBAL APPEND PROPERTY VT_STATIC_LIBS vt_${name})
 endfunction()
 
 # Every subsystem library, in a rescanned link group: the design's arrows point down, but a few

@@ -139,8 +139,8 @@ struct FileStream;
 
 // Opens an "@" name (roots, then the index) or a plain path; modes "rb" and "wb"; NULL if not.
 FileStream* stream_open(const char* name, const char* mode);
-// Ends decoding, closes the file and frees the stream.
-void stream_close(FileStream* stream);
+// Ends decoding, closes the file and frees the stream; 1 when every write reached the file.
+int stream_close(FileStream* stream);
 // The next byte 0..255, or -1 at the end of the data.
 int stream_getc(FileStream* stream);
 // One line of at most size - 1 bytes, newline kept, NUL-ended; NULL when nothing was read.
@@ -160,6 +160,8 @@ int stream_printf(FileStream* stream, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 // Pushes written data to the file; 0 on success.
 int stream_flush(FileStream* stream);
+// Pushes written data to the disk itself (before a file replaces another); 1 on success.
+int stream_sync(FileStream* stream);
 
 // ---- Formatted reading ----------------------------------------------------------------------
 // The program's own scanf over a stream, locale-free; the next unread character stays available

@@ -114,11 +114,18 @@ FileStream* stream_open(const char* name, const char* mode) {
     return NULL;
 }
 
-void stream_close(FileStream* stream) {
-    if (!stream) return;
+int stream_close(FileStream* stream) {
+    if (!stream) return 0;
     if (stream->gzip) inflateEnd(&stream->inflater);
-    fclose(stream->file);
+    // A write that failed earlier leaves the error flag; the close itself flushes the rest.
+    int good = !ferror(stream->file);
+    if (fclose(stream->file) != 0) good = 0;
     mem_free(stream);
+    return good;
+}
+
+int stream_sync(FileStream* stream) {
+    return fflush(stream->file) == 0 && !ferror(stream->file) && fsync(fileno(stream->file)) == 0;
 }
 
 int stream_take_byte(FileStream* stream) {

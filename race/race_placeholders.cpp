@@ -1,6 +1,9 @@
 // Stand-ins for the race until it is built: no track ever loads, so the game stays on the title
-// screen; at shutdown the physics world and its contact group still go, as the race would take
-// them down.
+// screen; at shutdown the physics world and its contact group still go, as the race takes them
+// down.
+#include <ode/ode.h>
+
+#include "bike/bike.h"
 #include "race/race.h"
 
 RaceState race_state = {0, 640, 0, 0, 0, 0, 0};
@@ -23,7 +26,12 @@ const char* demo_track_name;
 
 void restart_race(const int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
-void free_race(void) {}
+void free_race(void) {
+    if (contact_joint_group) dJointGroupDestroy(contact_joint_group);
+    contact_joint_group = 0;
+    if (physics_world) dWorldDestroy(physics_world);
+    physics_world = 0;
+}
 
 void step_world(void) {}
 int rider_is_ghost(int32_t) {

@@ -5,7 +5,32 @@
 
 #include <stdint.h>
 
+#include "app/app.h"
+#include "core/core.h"
+#include "platform/kobl.h"
+
 // ---- Menu pages and key routing ---------------------------------------------------------------
+// Page ids; an id outside the table draws nothing and ignores keys.
+enum {
+    MENU_CLOSED = -1,
+    MENU_MAIN = 0,
+    MENU_NEW_RACE = 1,
+    MENU_LIST_CHOOSER = 2,
+    MENU_PLAYBACK = 3,
+    MENU_POINTS_SERIES = 4,
+    MENU_SERIES_EVENT = 5,
+    MENU_TIME_TRIAL = 6,
+    MENU_BIKE_SETUP = 7,
+    MENU_SUSPENSION = 8,
+    MENU_STABILITY = 9,
+    MENU_CONTROLS = 10,
+    MENU_GRAPHICS_SOUND = 11,
+    MENU_ADVANCED_GRAPHICS = 12,
+    MENU_MULTIPLAYER = 13,
+    MENU_CONSOLE = 16,
+    MENU_QUIT = 18,
+    MENU_PAGE_COUNT = 19,
+};
 // The open page, -1 when no menu is open; 0 is the main menu.
 extern int32_t menu_page;
 // The highlighted item of the open page, reset to 0 on every page change.
@@ -18,18 +43,44 @@ void draw_menu(void);
 void handle_menu_key(uint32_t key);
 // Once a frame while a menu is open and the left mouse button is not held.
 void update_menu_hover(void);
+// Esc from the main loop: opens the main menu when none is open (1), else closes it (0).
+int toggle_menu_on_escape(void);
 // The offline line-up of the New Race page: one entry per rider slot.
 extern int32_t menu_lineup[160];
 
-// ---- Settings the shell reads ---------------------------------------------------------------
+// ---- Settings the other subsystems read -------------------------------------------------------
+// The widget records that hold the settings, read where they are used.
+extern UiNumber fov_number;        // "Field Of View", degrees (cameras, progress screen)
+extern UiNumber ghost_fade_number; // "Ghost Fade Distance" (scene)
+extern UiNumber first_person_height_number;
+extern UiNumber first_person_angle_number;
+extern UiNumber third_person_height_number;
+extern UiNumber third_person_distance_number;
+extern UiNumber volume_number;           // master volume 0..10
+extern UiNumber comp_volume_number;      // the other riders' volume 0..10
+extern UiChoice time_trial_abort_choice; // "Backing Up Aborts Attempt": 1 "Yes"
+extern UiChoice hide_rider_choice;       // 1: the rider view leaves out the followed rider
+extern UiChoice rigid_camera_choice;     // 1: rigid third-person camera
+extern UiChoice lens_flare_choice;       // 1: lens flares
+extern UiChoice playback_mode_choice;    // 0 "Playback Only", 1 "Race Against"
+extern UiChoice record_demo_choice;      // 1: races are recorded as demos
+extern UiChoice robot_skill_choice;      // 0 Novice, 1 Amateur, 2 Expert: the lines file
+extern UiChoice track_choice;            // "Track" over the track list's display names
+// Plain settings of the settings file.
+extern int32_t spy_setting;                  // "spy": follow other riders while riding
+extern int32_t billboard_optimize_lookahead; // "billboard_optimize_lookahead"
+extern int32_t demo_backups;                 // "demo_backups": older recordings kept
+extern float map_scale;                      // "map_scale", 0.125..8
+
 // The values the menus hold, by their settings-file keys. Numbers ("fov", "volume",
 // "comp_volume", "minutes", "laps", "ground_detail", "ground_texture_detail", "model_detail",
-// "model_texture_detail", "roost_density", "stability"); choices as entry indices ("video_mode",
+// "model_texture_detail", "roost_density", ...); choices as entry indices ("video_mode",
 // "skill", "record", "ground_texture_dim", "ground_mipmaps", "texture_compress", "reflections",
 // "use_shader", "render_texture", and "track", the "Track" choice over the track list);
 // texts ("track": the start track of the settings file, "server_name"). 0, or "", for a key
 // that names none.
 double get_setting_number(const char* key);
+// Clamped to the number's range; a value that is not finite is refused.
 void set_setting_number(const char* key, double value);
 int32_t get_setting_choice(const char* key);
 void set_setting_choice(const char* key, int32_t index);
@@ -43,14 +94,26 @@ extern int32_t server_history_cursor;
 // At start-up, before the settings file: the twelve graphics settings take a preset's column
 // (0 Compatibility).
 void apply_graphics_preset(int32_t column);
+// The picture prefix of the bike the "Bike" choice holds ("450uxfv2016-" for "450uxf(2017)").
+const char* chosen_bike_graphics_prefix(void);
+// At start-up: the entries of a picture choice (0 riding gear, 1 helmet, 2 bike graphics,
+// 3 wheels); the names stay the caller's.
+void set_texture_choice_entries(int32_t list, const char** names, int32_t count);
 // At start-up once the track, demo and series lists exist: the "Track" choice takes the track
 // names, and the playback and series pages show their first page of rows.
 void show_list_pages(void);
 
+// ---- Control bindings -----------------------------------------------------------------------
+// The bindings themselves are the shell's (app/app.h); the settings file and the controls page
+// fill and rebind them.
+// Fills a binding from its settings text: "(k)" and a key name, a bare key name, or
+// "(min,max)" and an axis name. 0, with the binding unchanged, for an axis range that cannot
+// map readings (equal or non-finite ends); else 1. Key code and axis are set up afterwards.
+int parse_binding(ControlBinding* binding, const char* text);
+
 // ---- Binding capture ------------------------------------------------------------------------
 // The controls page's capture of a new key or axis for a binding; the main loop's events end it
 // ("esc") or give it its pending key while it runs.
-struct ControlBinding;
 struct BindingCapture {
     ControlBinding* target; // NULL while no capture runs
     const char* pending_key_name;
@@ -66,5 +129,6 @@ void end_binding_capture(void);
 // ---- Settings file ----------------------------------------------------------------------------
 // At start-up, after the defaults and before the command line: reads "@config".
 void read_config(void);
-// At shutdown, after the race, the physics and the input devices are gone: writes "@config".
+// At shutdown, after the race, the physics and the input devices are gone: writes "@config"
+// through a temporary file, so a failed write keeps the old settings.
 void write_config(void);

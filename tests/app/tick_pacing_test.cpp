@@ -207,3 +207,28 @@ TEST(TickEvents, TheCloseEventSetsTheQuitFlag) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ViewMode, CorrectedEveryFrame) {
+    struct Case {
+        int32_t view;
+        int track, player, bike;
+        int32_t after;
+    } cases[] = {
+        {VIEW_TITLE, 1, 1, 1, VIEW_RIDER}, // a track came: the rider view
+        {VIEW_TV, 1, 1, 1, VIEW_RIDER},    // riding: only the rider and chase views
+        {VIEW_THIRD_PERSON, 1, 1, 1, VIEW_THIRD_PERSON},
+        {VIEW_EDITOR, 1, 1, 1, VIEW_EDITOR},
+        {VIEW_TV, 1, 0, 1, VIEW_TV},    // watching another rider: any view
+        {VIEW_RIDER, 1, 0, 0, VIEW_TV}, // the followed slot is empty
+        {VIEW_EDITOR, 1, 1, 0, VIEW_TV},
+        {VIEW_RIDER, 0, 1, 1, VIEW_TITLE}, // no track: the title screen
+        {VIEW_TITLE, 0, 0, 0, VIEW_TITLE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(adjust_view(c.view, c.track, c.player, c.bike), c.after)
+            << c.view << " track " << c.track << " player " << c.player << " bike " << c.bike;
+}
+
+} // namespace
