@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "app/app.h"
+#include "race/race.h"
 
 // ---- Command-line options ---------------------------------------------------------------------
 // The arguments not yet consumed; ended once a lone "--" was seen.
@@ -132,6 +133,8 @@ extern float control_vector[CONTROL_COUNT];
 float control_axis_value(const ControlBinding* binding, int32_t reading);
 // Reads the bound axes into their map entries and sums the map into controls.
 void build_control_vector(float controls[CONTROL_COUNT]);
+// The race's record of the same nine controls.
+ControlVector to_control_vector(const float controls[CONTROL_COUNT]);
 // Hands the tick's controls on: to the player's bike when the followed slot holds the player,
 // else to the orbit or TV camera (views 3 and 4).
 void apply_tick_controls(const float controls[CONTROL_COUNT]);

@@ -17,14 +17,22 @@ void build_control_vector(float controls[CONTROL_COUNT]) {
         controls[e->control] += e->scale * e->value;
 }
 
+ControlVector to_control_vector(const float c[CONTROL_COUNT]) {
+    return ControlVector{c[CONTROL_STEER],      c[CONTROL_THROTTLE], c[CONTROL_FRONT_BRAKE],
+                         c[CONTROL_REAR_BRAKE], c[CONTROL_SHIFT],    c[CONTROL_CLUTCH],
+                         c[CONTROL_SIT],        c[CONTROL_BACK_UP],  c[CONTROL_LEAN]};
+}
+
 void apply_tick_controls(const float controls[CONTROL_COUNT]) {
     if (loop_state.followed_is_player) {
         if (time_trial_mode && controls[CONTROL_BACK_UP] > 0.5f &&
             get_setting_choice("time_trial_abort") == 1)
             reset_player_to_track();
         int32_t slot = followed_slot;
-        if (slot >= 0 && slot < RIDER_SLOTS && slot_kind[slot] == SLOT_PLAYER && slot_bike[slot])
-            apply_control_vector(slot_bike[slot], controls);
+        if (slot >= 0 && slot < RIDER_SLOTS && slot_kind[slot] == SLOT_PLAYER && slot_bike[slot]) {
+            ControlVector v = to_control_vector(controls);
+            apply_control_vector(slot_bike[slot], &v);
+        }
         return;
     }
     if (loop_state.view == VIEW_THIRD_PERSON)

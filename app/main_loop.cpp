@@ -88,8 +88,7 @@ static void read_cursor(void) {
 // --warp: once the leader has ridden the race, the line-up moves one place and it starts again.
 static void warp_to_next_race(void) {
     if (!frame_clock.warp || loop_state.view == VIEW_TITLE || standings_count <= 0) return;
-    int32_t laps = laps_for_gate_count(standings[0].gates_passed, first_lap_entry_count,
-                                       normal_lap_entry_count);
+    int32_t laps = laps_for_gate_count(standings[0].gates_passed, first_lap_entries, lap_entries);
     if (laps < race_state.finishing_lap) return;
     int32_t last = menu_lineup[RIDER_SLOTS - 1];
     for (int32_t slot = RIDER_SLOTS - 1; slot > 0; slot--)

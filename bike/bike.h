@@ -545,14 +545,48 @@ float bike_get_lap_time(const Bike* bike, int32_t lap);
 int bike_check_finished(Bike* bike);
 // Real timing gates among the first positions of the race sequence (the AI's sections).
 int32_t count_timing_gates(int32_t positions);
-
-// ---- Rider feet and contacts (stand-ins)
-// ---------------------------------------------------------- Where the rider's feet belong (on the
-// pegs, on the ground while dabbing, following the loose feet while crashed) and how far each is in
-// its dab pose (0 on the peg, 1 down); either weight may be NULL. Until the feet are merged both
-// stay on their pegs.
+// ---- Rider feet (stand-in) --------------------------------------------------------------------
+// Where the rider's feet belong (on the pegs, on the ground while dabbing, following the loose
+// feet while crashed) and how far each is in its dab pose (0 on the peg, 1 down); either weight
+// may be NULL. Until the feet are merged both stay on their pegs.
 void compute_rider_foot_targets(const Bike* bike, float left[3], float* left_weight, float right[3],
                                 float* right_weight);
-// This tick's contact joints of the wheels and part shapes with the terrain; non-zero when
-// anything touches. Until the contact passes are merged it makes none and reports no contact.
+
+// ---- Statue grid and roost pool, as the track load calls them --------------------------------
+// The 8 x 8 statue grid over the middle of the track (cell = z cell x 8 + x cell), each cell a
+// GrowableArray of int32 statue indices; the track load makes the cells before the statues and
+// frees them with the track.
+enum { STATUE_GRID_CELLS = 64 };
+extern GrowableArray statue_grid[STATUE_GRID_CELLS];
+// Empties every cell and enters each statue of the track again, in index order.
+void statue_grid_rebuild(void);
+// Once per track load, after the starting gates: one billboard per roost particle.
+void roost_pool_init(void);
+
+// ---- Contacts, the bike step, roost and ruts, as the world step calls them --------------------
+// This tick's contact joints of the wheels and parts with the terrain; non-zero when anything
+// touches (the restart raises a new bike until nothing does).
 int bike_collide_terrain(Bike* bike);
+// The terrain, then every statue of the statue grid near the bike (touched statues stamped).
+int bike_collide_terrain_and_statues(Bike* bike);
+// Contacts with a placed shape (a starting gate); position 3 floats, rotation 3 x 3 row-major;
+// the hit mask, 0 for none.
+int bike_collide_placed_shape(Bike* bike, CollisionShape* shape, dBodyID body,
+                              const float position[3], const float rotation[9]);
+// Contacts between two bikes (flag 0 both simulated here, 1 the local rider and a remote one);
+// the hit mask, 0 for none.
+int bike_collide_bike(Bike* a, Bike* b, int32_t flag);
+// The contact pass of a played-back rider: nothing; always 0.
+int bike_collide_nothing(Bike* bike);
+// Roost from both wheels for this tick (simulated 1 when its contacts were made this tick).
+void bike_spawn_roost(Bike* bike, int32_t simulated);
+// Moves every live roost particle once, at the end of the world step.
+void roost_update(void);
+// At every race restart: no particle is live and none is drawn.
+void roost_pool_reset(void);
+// Digs the ruts a bike left behind (only while the rut depth setting is above 0).
+void bike_make_ruts(Bike* bike);
+// The bike's own physics for the next world step.
+void bike_step(Bike* bike);
+// The player's bike setup onto his bike (the restart, after placing him).
+void apply_bike_setup(Bike* bike);

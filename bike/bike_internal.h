@@ -312,3 +312,22 @@ float suspension_damping_force(float u, float compression, float slow_compressio
                                float slow_rebound);
 // Stage of the bike step: the fork's and shock's forces given to their joints' motors.
 void bike_suspension_stage(Bike* bike);
+
+// ---- Steering -------------------------------------------------------------------------------
+// Speeds shared by the step, the steering controller, the foot-down support, the feet and the
+// bike-to-bike contacts: walking pace and the speed below which the rider dabs.
+constexpr float bike_walk_speed = 5.0f;
+constexpr float bike_dab_speed = 15.0f;
+struct Heightfield;
+// The ground height under world (x, z) as the bike code takes it (steering, ruts, contacts).
+float physics_terrain_height(const Heightfield* heightfield, float x, float z);
+// The steering axis (unit, design coordinates): fork upper minus fork lower.
+Vec3 bike_steering_axis(const BikeDefinition* definition);
+// Turns the front end about the steering axis by torque, the frame taking the reaction.
+void bike_apply_steering_torque(Bike* bike, float torque);
+// Stage of the bike step outside arcade mode: the steering and stability controller.
+void bike_steering_control(Bike* bike);
+// Stage of the bike step in arcade mode while not crashed: lean motor, bars and tail damping.
+void bike_arcade_steering(Bike* bike);
+// Stage of the bike step in every mode: damps the front wheel's turning off its axle.
+void bike_front_wheel_damping(Bike* bike);

@@ -1,7 +1,20 @@
-// Stand-ins for the rider's feet and the bike's contact passes until they are merged: the feet
-// rest on their pegs and no contact is ever made.
+// Stand-ins for the bike's statue grid, contacts, step, roost and setup until they are built:
+// no contact is ever made, the bikes take no forces of their own, the particles get their
+// billboards but never fly, and the grid stays empty.
 #include "bike/bike.h"
+#include "race/race.h"
 
+GrowableArray statue_grid[STATUE_GRID_CELLS];
+
+void statue_grid_rebuild(void) {
+    for (int32_t i = 0; i < STATUE_GRID_CELLS; i++) statue_grid[i].count = 0;
+}
+
+void roost_pool_init(void) {
+    for (int32_t i = 0; i < 2000; i++) add_billboard(0, 0, 0, 1, 1, NULL);
+}
+
+// The feet rest on their pegs.
 static void peg_in_world(const Bike* bike, int side, float out[3]) {
     const float* p = bike->definition.peg_points[side];
     dVector3 w;
@@ -20,3 +33,21 @@ void compute_rider_foot_targets(const Bike* bike, float left[3], float* left_wei
 int bike_collide_terrain(Bike*) {
     return 0;
 }
+int bike_collide_terrain_and_statues(Bike*) {
+    return 0;
+}
+int bike_collide_placed_shape(Bike*, CollisionShape*, dBodyID, const float*, const float*) {
+    return 0;
+}
+int bike_collide_bike(Bike*, Bike*, int32_t) {
+    return 0;
+}
+int bike_collide_nothing(Bike*) {
+    return 0;
+}
+void bike_spawn_roost(Bike*, int32_t) {}
+void roost_update(void) {}
+void roost_pool_reset(void) {}
+void bike_make_ruts(Bike*) {}
+void bike_step(Bike*) {}
+void apply_bike_setup(Bike*) {}

@@ -97,7 +97,7 @@ int bike_check_finished(Bike* bike) {
     int64_t k = race_state.finishing_lap == 0 ? 0 : lap_end_position(race_state.finishing_lap);
     const StandingsEntry* leader = &standings[0];
     if (leader->gates_passed <= k) return 0;
-    if (leader->slot < 0 || leader->slot >= RACE_SLOTS || !slot_bike[leader->slot]) return 0;
+    if (leader->slot < 0 || leader->slot >= RIDER_SLOTS || !slot_bike[leader->slot]) return 0;
     int32_t leader_tick = bike_get_gate_tick(slot_bike[leader->slot], (int32_t)k);
     if (leader_tick == -1) return 0;
     // The rider finishes at the first lap end it passes once the leader has ended the race.

@@ -13,8 +13,6 @@ int net_is_connecting(void);
 int32_t net_server_tick(void);
 // The grid slot the server gave this client's rider; 160 while only watching (and offline).
 int32_t net_local_rider_slot(void);
-// The tick of the last state received for a slot's remote rider (-1 none).
-int32_t net_last_state_tick(int32_t slot);
 
 // ---- Pump and lifecycle -----------------------------------------------------------------------
 // Once a tick: receives, sends and advances the connection.
@@ -33,3 +31,22 @@ void check_shape_file_digest(void);
 extern int32_t crash_delay_table[16];
 // Non-zero after the server forbade arcade physics; cleared with the connection state.
 extern int32_t no_arcade_flag;
+
+// ---- What the race reads of the connection ----------------------------------------------------
+#include "race/race.h"
+
+// The server's slot of this client (160 none).
+int32_t net_own_slot(void);
+// The tick of the last state received for a slot's rider.
+int32_t net_last_state_tick(int32_t slot);
+// Seconds into a race after which riders far off course stop touching the own rider (10).
+float net_off_course_bias(void);
+// The server's line-up (160 entries) that an online restart is given, its start tick and the
+// track it announced.
+const LineupEntry* net_lineup(void);
+int32_t net_race_start_tick(void);
+const char* net_race_track(void);
+// The server's description of a slot's rider; 0 when it has none.
+int net_slot_description(int32_t slot, RiderDescription* out);
+// An offline restart: every per-slot table empty, no local rider, no server tick.
+void net_reset_race_tables(void);

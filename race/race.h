@@ -1,6 +1,6 @@
-// Track and race: the track folder and its objects, the race restart and line-up, the world
-// step, standings, points series, rider history and demos. This is the whole public contract
-// of race/.
+// Track and race: loading a track folder with its objects, the race restart and line-up, the
+// world step, standings, results, the points series, the rider history and demos. This is the
+// whole public contract of race/.
 #pragma once
 
 #include <stdint.h>
@@ -11,71 +11,379 @@
 struct Bike;
 
 // ---- Race state and rider slots ---------------------------------------------------------------
-enum { RIDER_SLOTS = 160, NO_RIDER_SLOT = 160, RACE_SLOTS = 160 };
-// The race clock and race length, in ticks.
+// Rider slots are 0..159; 160 stands for no slot (a spectator has no rider of his own).
+enum { RIDER_SLOTS = 160, NO_RIDER_SLOT = 160 };
+
+// The race clock and race length, in ticks of 1/128 s.
 struct RaceState {
-    int32_t current_tick;
-    int32_t five_seconds;
-    int32_t start_tick;
-    int32_t race_length; // ticks of a timed race; 0 for a race by laps
-    int32_t laps;
-    int32_t halfway_lap;
-    int32_t finishing_lap;
+    int32_t current_tick;  // the physics tick being stepped; +1 at the end of every world step
+    int32_t five_seconds;  // 640
+    int32_t start_tick;    // the race clock starts and the starting gates drop
+    int32_t race_length;   // of a timed race; 0 for a race by laps
+    int32_t laps;          // of a race by laps, or ridden after a timed race's time is up
+    int32_t halfway_lap;   // 1000000 in a timed race until half its time has passed
+    int32_t finishing_lap; // laps; 1000000 while a timed race runs; 0 without laps or time
 };
 extern RaceState race_state;
-// Who rides each slot: 0 the local player, 1 replayed or remote (also every empty slot), 2 robot.
-enum RiderSlotKind { SLOT_PLAYER = 0, SLOT_LOCAL = 0, SLOT_PLAYED_BACK = 1, SLOT_ROBOT = 2 };
-// The finishing lap of a timed race until its time has run out.
+// The halfway and finishing lap of a timed race until the standings set them.
 enum { RACE_LAP_UNSET = 1000000 };
+// The physics tick, 1/128 s.
+#define RACE_TICK_LENGTH (1.0 / 128.0)
+
+// Who drives a slot's bike (RiderSlotKind).
+enum RiderSlotKind { SLOT_PLAYER = 0, SLOT_PLAYED_BACK = 1, SLOT_ROBOT = 2 };
+// The bike of each rider slot (NULL for an empty slot; the race owns them) and who drives it;
+// every empty slot is of kind SLOT_PLAYED_BACK.
 extern Bike* slot_bike[RIDER_SLOTS];
 extern int32_t slot_kind[RIDER_SLOTS];
-// The rider the cameras, the HUD and the engine-sound mix follow.
+// The rider the cameras, the HUD, the results, the telemetry and the engine-sound mix follow.
 extern int32_t followed_slot;
-// The loaded track's folder name, NULL while no track is loaded.
+// 1 when the race was started without a line-up: the player alone against his best lap's ghost.
+extern int32_t time_trial_mode;
+// Set by the standings once the results are final; cleared by every restart.
+extern int32_t race_over;
+
+// ---- Track loading and unloading --------------------------------------------------------------
+// The loaded track's folder as the track list holds it ("rabbithill"), NULL when none is loaded;
+// its track-list display name (the folder itself when it is not listed).
 extern const char* track_folder;
-// The lap sequence's entry counts: first lap and every further lap.
-extern int32_t first_lap_entry_count;
-extern int32_t normal_lap_entry_count;
-// The same counts and the timing entries among them as the bike code names them, until the race
-// reconciles the two spellings.
-extern int32_t first_lap_entries;
-extern int32_t lap_entries;
-extern int32_t first_lap_timing_gates;
-extern int32_t lap_timing_gates;
-// Timing gates on the track (0 when it has none) and the lap sequence: the first-lap entries,
-// then the entries every further lap repeats; an entry of 100000 + g passes gate g untimed.
+extern const char* track_display_name;
+// RIPEMD-160 over the terrain and object files that shape the ride (not the looks): compared
+// with the server's when an online race starts, printed by the console.
+typedef uint8_t TrackHash[20];
+extern TrackHash track_hash;
+// The folder's "map.png" for the HUD; 0 when it has none (or without a window).
+extern TextureId track_map_texture;
+// Set by the console to have the next restart load the track again; the restart clears it.
+extern int32_t track_reload_requested;
+
+// Loads the folder named by track_folder (the restart sets it after freeing the old track);
+// 1, or 0 when the terrain cannot be loaded (then no track is loaded and track_folder is NULL).
+int load_track(void);
+// Frees everything load_track built (before the next track, and when the race is freed).
+void free_track(void);
+// The track list's own copy of a folder name that came from outside (a demo header, the
+// server), or NULL when it names no listed track: only listed names become folders.
+const char* find_listed_track(const char* name);
+
+// ---- Timing gates and the lap sequence --------------------------------------------------------
+enum {
+    MAX_TIMING_GATES = 256,
+    MAX_STARTING_SPOTS = 160,
+    MAX_LAP_ENTRIES = 256,
+    // A sequence entry of 100000 + g names gate g as a pass-through: passed and timed like any
+    // gate, but it starts no riding-line section.
+    PASS_THROUGH_ENTRY = 100000,
+};
+
+// An invisible checkpoint of the course.
+struct TimingGate {
+    float x, y, z;
+    float direction[3]; // the way it is passed; its horizontal part counts
+    float radius;       // reach around the centre, ft
+    int32_t flag;       // set by the renderer for the flaggers when a rider in trouble nears it
+};
+// The track's gates, NULL and 0 when it has none.
+extern TimingGate* timing_gates;
 extern int32_t timing_gate_count;
+
+// One place of the starting gate: where a rider of the first row stands, the way he faces
+// (radians, -pi..pi) and the statue index of the gate that drops in front of him.
+struct StartingSpot {
+    float x, y, z;
+    float heading;
+    int32_t gate_statue;
+};
+extern StartingSpot starting_spots[MAX_STARTING_SPOTS];
+extern int32_t starting_spot_count;
+
+// The lap sequence: the first-lap entries, then the normal-lap entries that repeat for every
+// further lap; NULL with all counts 0 when the track has no timing gates.
 extern int32_t* gate_sequence;
-// One row of the standings, leader first.
+extern int32_t first_lap_entries; // F
+extern int32_t lap_entries;       // N
+// Timing entries (below 100000) among the first-lap and among the normal-lap entries: the
+// riding lines have one section per timing entry.
+extern int32_t first_lap_timing_gates; // A
+extern int32_t lap_timing_gates;       // B
+
+// Sequence position a rider with gate_count gates passed must pass next; -1 without gates.
+int32_t lap_sequence_position(int32_t gate_count);
+// The gate a rider with gate_count gates passed must pass next; -1 without gates.
+int32_t gate_for_gate_count(int32_t gate_count);
+// Laps completed at a gate count: 0 below F, else (c - F) / N + 1.
+int32_t laps_for_gate_count(int32_t gate_count);
+// Reads a "timing_gates" file (the track load, with "@" + folder + "/timing_gates"); the
+// starting-gate statues are added to the statue list.
+void load_timing_gates(const char* path);
+// The editor's save of the gates, spots and sequence into the track folder; 1, or 0 with
+// "Can't open 'timing_gates'" on the console.
+int save_timing_gates(void);
+
+// ---- Statues and billboards -------------------------------------------------------------------
+// A placed model with an optional collision shape (fences, hay bales, the starting gate).
+struct Statue {
+    Model* model;          // NULL when none (or without a window)
+    CollisionShape* shape; // this statue's own instance, freed with the track; NULL when none
+    TextureId texture;
+    TextureId normal_map; // searched only with shaders on
+    TextureId spec_map;
+    float x, y, z;        // y = ground height + offset
+    float offset;         // height above the ground
+    float heading;        // radians; 3.25 or more is a scale value instead
+    float rotation[9];    // row-major; the starting gates and the renderer overwrite it
+    float scale_code;     // 2^heading for a scale value (upright, identity collision), else 0
+    int32_t last_touched; // tick at which a bike last hit the shape; 0 at creation
+    // The names as the track file gives them (interned, NULL for none): the save writes them
+    // back whether or not their files load on this machine.
+    const char* model_name;
+    const char* texture_name;
+    const char* shape_name;
+};
+
+// A camera-facing quad (trees, crowds, flags, flaggers, roost particles).
+struct Billboard {
+    float x, y, z;      // foot point; y = ground height + offset
+    float height;       // ft; roost particles write their size here (width factor 1)
+    float offset;       // foot point above the ground
+    float width_factor; // the quad is width_factor x height wide
+    int32_t sort_key;   // the renderer's, written every frame
+    TextureId texture;  // 0: not drawn
+    uint8_t tint[4];    // r, g, b, a; 255s unless the name carried "#rrggbb#"
+    const char* name;   // texture name without the tint (interned), NULL for none
+};
+
+// The track's statues and billboards (GrowableArray of Statue and of Billboard), and the
+// billboards' companion list of two 4-byte words each (the renderer's sort buffer).
+extern GrowableArray statue_list;
+extern GrowableArray billboard_list;
+extern GrowableArray billboard_sort_words;
+// The first statue and billboard the editor and the save functions may touch: the starting
+// gates, the particles and the flaggers come before them.
+extern int32_t first_editable_statue;
+extern int32_t first_editable_billboard;
+
+static inline Statue* statue_at(int32_t index) {
+    return (Statue*)statue_list.data + index;
+}
+static inline Billboard* billboard_at(int32_t index) {
+    return (Billboard*)billboard_list.data + index;
+}
+
+// Appends a billboard standing offset ft above the ground at (x, z); name may start with a
+// "#rrggbb#" tint and may be NULL. The new index (the last one when the list cannot grow).
+int32_t add_billboard(float x, float offset, float z, float height, float width_factor,
+                      const char* name);
+// Appends a statue (any name may be NULL); the new index (the last one when it cannot grow).
+int32_t add_statue(float x, float offset, float z, float heading, const char* model_name,
+                   const char* texture_name, const char* shape_name);
+// After a height edit (the editor): back onto the ground and tilted with it.
+void reseat_statue(Statue* statue);
+// The texture of name with its ending tail replaced by replacement; 0 when name does not end
+// with tail or that texture does not load.
+TextureId texture_load_variant(const char* name, const char* tail, const char* replacement);
+// The editor's saves of the editable billboards and statues; 1, or 0 with "Can't open ..." on
+// the console.
+int save_billboards(void);
+int save_statues(void);
+
+// ---- Flaggers, lighting and track cameras -----------------------------------------------------
+// A course flagger: waves when a rider in trouble nears one of its gates.
+struct SectionFlagger {
+    int32_t billboard;
+    TextureId idle_picture;
+    TextureId waving_picture;
+    int32_t gates[4]; // -1 none
+};
+struct FlaggerData {
+    int32_t starter_billboard; // -1 none
+    float starter_start[3];    // x, height above ground, z before the start
+    float starter_end[3];      // where he walks to after it
+    float starter_duration;    // s
+    TextureId starter_pictures[5];
+    int32_t finish_billboard; // -1 none
+    TextureId finish_pictures[4];
+    GrowableArray section_flaggers; // of SectionFlagger
+};
+extern FlaggerData flaggers;
+
+// The track's light is core's Lighting record (the projection, the models and the terrain's
+// shading read it): load_lighting fills it from the "lighting" file, defaults when there is none.
+
+// One lens flare: up to eight elements drawn along the line from its screen point.
+enum { FLARE_ELEMENTS = 8, FLARE_POINT = 0, FLARE_VECTOR = 1 };
+struct LensFlare {
+    float position[3]; // a world point (point flare) or a direction (vector flare)
+    float screen_u, screen_v;
+    float placement[FLARE_ELEMENTS][2];
+    float color[FLARE_ELEMENTS][3];
+    float size[FLARE_ELEMENTS];
+    TextureId texture[FLARE_ELEMENTS];
+    int32_t element_count;
+    int32_t kind;
+    float intensity; // the renderer's
+};
+// The sky box (north, east, south, west, up), the reflection map, the fog and the flares.
+enum { SKY_NORTH, SKY_EAST, SKY_SOUTH, SKY_WEST, SKY_UP, SKY_FACES };
+extern TextureId sky_textures[SKY_FACES];
+extern TextureId sky_env;
+extern float fog_color[4];
+extern float fog_density;         // fog is drawn only above 0
+extern GrowableArray lens_flares; // of LensFlare
+
+// A TV camera beside the course.
+struct TrackCamera {
+    float x, y, z; // y = ground + the file's height
+    float yaw, pitch;
+    float yaw_rate, pitch_rate;
+    float fov;           // degrees
+    float auto_fov_size; // 0 or less: off
+};
+// The cameras (GrowableArray of TrackCamera; storage kept from track to track), the camera
+// that films each timing gate (-1 none) and the orbit view's free camera.
+extern GrowableArray track_cameras;
+extern int32_t gate_camera[MAX_TIMING_GATES];
+extern TrackCamera free_camera;
+
+// The three readers of the track load; a missing file leaves the defaults.
+void load_flaggers(const char* path);
+void load_lighting(const char* path);
+void load_cameras(const char* path);
+
+// ---- Standings --------------------------------------------------------------------------------
+// One row of the standings: the rider's slot, gates passed and the tick of his last gate.
 struct StandingsEntry {
-    int32_t slot;
+    int32_t slot; // 0..159
     int32_t gates_passed;
     int32_t last_gate_tick;
 };
+// The live standings, leader first, and their row count.
 extern StandingsEntry standings[RIDER_SLOTS];
 extern int32_t standings_count;
+// Sorts the riders into the standings (after every gate passage and at the restart).
+void update_standings(void);
 
-// ---- Race restart -----------------------------------------------------------------------------
-// Throws the old riders away, loads the track when it changes, builds the riders of a line-up
-// (160 entries, NULL for a time trial) and resets the clock and the standings.
-void restart_race(const int32_t* lineup, int32_t play_demo, int32_t record_demo, int32_t race_ticks,
-                  int32_t laps, int32_t lines_file);
-// Once at shutdown: the race, the track, the contact joint group and the physics world go.
+// ---- Race restart and line-up -----------------------------------------------------------------
+// What a line-up asks of each slot (LineupEntry, one int32 per slot).
+typedef int32_t LineupEntry;
+enum {
+    LINEUP_EMPTY = 0,             // empty, or the next rider of the demo being played
+    LINEUP_PLAYER = 1,            // the local player (only the first counts)
+    LINEUP_ROBOT = 2,             // the next robot of the shuffled roster
+    LINEUP_ROBOT_125 = 3,         // the next roster robot on a "125"
+    LINEUP_ROBOT_250 = 4,         // the next roster robot on a "250"
+    LINEUP_REMOTE = 5,            // a rider of an online race, as the server describes him
+    LINEUP_NUMBERED_ROBOT = 1000, // 1000 + n: the roster robot numbered n
+};
+
+// Who rides a slot: the bike model and the rider's looks and name (any may be NULL).
+struct RiderDescription {
+    const char* model_name;
+    const char* number;
+    const char* rider_texture;
+    const char* helmet_texture;
+    const char* bike_texture;
+    const char* wheel_texture;
+    const char* name;
+};
+
+// The built-in robots: number, personality, bike model and pictures (NULL none).
+struct RobotRosterEntry {
+    const char* number;
+    const char* personality;
+    const char* model_name;
+    const char* rider_texture;
+    const char* helmet_texture;
+    const char* bike_texture;
+    const char* wheel_texture;
+};
+enum { ROBOT_ROSTER_SIZE = 80 };
+// Roster robot 0..79 (numbers 20 to 99), NULL outside.
+const RobotRosterEntry* robot_roster_entry(int32_t index);
+// The model a bike is built from: old model names stand for their newer versions.
+const char* apply_bike_model_alias(const char* model_name);
+// Each slot's rider name ("Roborider" for robots); NULL for none.
+extern const char* slot_rider_name[RIDER_SLOTS];
+
+// Where the player's frame stood after placing (the online false-start rule measures from it).
+extern float player_start_position[3];
+// Ticks the player is still held after an online false start.
+extern int32_t false_start_hold_ticks;
+// Time trial: the best lap and the player's last lap in ticks, 0 for none.
+extern int32_t practice_best_lap_ticks;
+extern int32_t practice_last_lap_ticks;
+// Drop state of each starting spot's gate: 1 raised, 0 down, and its falling speed (1/s).
+extern float gate_arm[MAX_STARTING_SPOTS];
+extern float gate_arm_speed[MAX_STARTING_SPOTS];
+// The riding-lines file the robots were given (0 "lines_novice", 1 "lines_amateur",
+// 2 "lines_expert"), -1 before the first restart.
+extern int32_t loaded_lines_skill;
+
+// Every race, time trial, replay and online race begins here: the old riders go, the chosen
+// track is loaded when it changed, the robots' lines are read and the line-up (160 entries;
+// NULL for a time trial; the server's table online) stands behind the starting gate.
+void restart_race(const LineupEntry* lineup, int32_t play_demo, int32_t record_demo,
+                  int32_t race_ticks, int32_t laps, int32_t lines_file);
+// Once at shutdown: the riders, the track, the contact group and the physics world go.
 void free_race(void);
-// One physics tick of the whole race; the main loop's tick and the single-step key.
+// The time trial's restart and the reset key: the player alone, back before the finish line.
+void reset_player_to_track(void);
+
+// ---- World step -------------------------------------------------------------------------------
+// The nine rider inputs the main loop sums each tick from the control bindings.
+struct ControlVector {
+    float steer;
+    float throttle;
+    float front_brake;
+    float rear_brake;
+    float shift;
+    float clutch;
+    float sit;
+    float back_up;
+    float lean;
+};
+
+// One physics tick of the whole race (the main loop, the single-step key, demo seeking).
 void step_world(void);
+// Hands the player's controls to his bike before the world step.
+void apply_control_vector(Bike* bike, const ControlVector* controls);
+// Heap-sort order of two Bike pointers: the faster frame body first.
+int compare_riders_by_speed(const void* a, const void* b);
+
+// The suspension telemetry of the followed rider (console toggle), one sample a tick in rings
+// of 1024 drawn by the HUD: fork travel, speed and damping, then the shock's.
+enum { TELEMETRY_SAMPLES = 1024 };
+extern int32_t telemetry_on;
+extern int32_t telemetry_index;
+extern float telemetry_rings[6][TELEMETRY_SAMPLES];
+
+// ---- Rider history ----------------------------------------------------------------------------
+// Forgets every recorded state of a slot.
+void clear_rider_history(int32_t slot);
 // 1 when the slot's rider is shown (and heard) as a ghost.
 int rider_is_ghost(int32_t slot);
+// Poses a played-back rider at the tick from its recorded states.
+void set_rider_from_history(int32_t slot, int32_t tick);
+// 1 when the rider stood still at gate k of its sequence (online contacts leave it out).
+int rider_is_stalled_at_gate(int32_t slot, int32_t gate);
 
 // ---- Demo files -------------------------------------------------------------------------------
 // The demo named on the command line or chosen on the playback page; opened as written.
 extern const char* demo_explicit_path;
-// The track named by the header of the demo opened for playback.
+// The riders of the playback demo's header, in file order, the slot each was given, and their
+// count (0 when no demo plays); the track the header names.
+extern RiderDescription demo_riders[RIDER_SLOTS];
+extern int32_t demo_rider_slot[RIDER_SLOTS];
+extern int32_t playback_rider_count;
 extern const char* demo_track_name;
-// Opens the demo for playback and reads its header; 1 on success.
+// Opens the chosen demo (in a time trial the track's "fastlap.vtdemo") and reads its header.
 int demo_open_playback(void);
-// Closes the playback stream the header reader left open.
 void demo_close_playback(void);
+void demo_start_recording(void);
+void demo_stop_recording(void);
+// Every tick: new rider states into the demo (forced: now); the next blocks of the playback.
+void demo_record_tick(int32_t forced);
+void demo_read_blocks(void);
 
 // ---- Points series ----------------------------------------------------------------------------
 struct SeriesEvent {
@@ -100,116 +408,11 @@ struct PointsSeries {
 };
 // Reads one ".series" file and its standings into series; 1 when the series is accepted.
 int read_points_series(const char* name, PointsSeries* series);
+// The finished race's result into the active series (before a restart and at shutdown).
+void record_series_result(void);
 
-// ---- What the renderer and the controls read of the track and race ---------------------------
-// Stand-ins, spelled as the race will define them, until the track loading, the standings and
-// the world step are merged: no track ever loads, so the lists stay empty.
-#define RACE_TICK_LENGTH (1.0 / 128.0)
-extern int32_t time_trial_mode;
-extern int32_t race_over;
-// The per-slot rider names (NULL when none).
-extern const char* slot_rider_name[RIDER_SLOTS];
+// ---- Stand-ins the renderer and the game keys read until the standings and demo seeking land --
 // The order with penalties, read instead of standings while race_over is set.
 extern StandingsEntry final_standings[RIDER_SLOTS];
-// Laps completed at a gate count: 0 below the first-lap count, else (c - F) / N + 1.
-int32_t laps_for_gate_count(int32_t gate_count);
-
-enum { MAX_TIMING_GATES = 256, PASS_THROUGH_ENTRY = 100000 };
-struct TimingGate {
-    float x, y, z;
-    float direction[3];
-    float radius;
-    int32_t flag; // set by the renderer for the flaggers when a rider in trouble nears it
-};
-extern TimingGate* timing_gates;
-
-struct Statue {
-    Model* model;
-    CollisionShape* shape;
-    TextureId texture;
-    TextureId normal_map;
-    TextureId spec_map;
-    float x, y, z;
-    float offset;
-    float heading;
-    float rotation[9]; // row-major; the starting gates and the renderer overwrite it
-    float scale_code;  // 2^heading for a scale value, else 0
-    int32_t last_touched;
-    const char* model_name;
-    const char* texture_name;
-    const char* shape_name;
-};
-struct Billboard {
-    float x, y, z;
-    float height;
-    float offset;
-    float width_factor;
-    int32_t sort_key; // the renderer's, written every frame
-    TextureId texture;
-    uint8_t tint[4];
-    const char* name;
-};
-extern GrowableArray statue_list;
-extern GrowableArray billboard_list;
-extern GrowableArray billboard_sort_words;
-static inline Statue* statue_at(int32_t index) {
-    return (Statue*)statue_list.data + index;
-}
-static inline Billboard* billboard_at(int32_t index) {
-    return (Billboard*)billboard_list.data + index;
-}
-
-struct SectionFlagger {
-    int32_t billboard;
-    TextureId idle_picture;
-    TextureId waving_picture;
-    int32_t gates[4]; // -1 none
-};
-struct FlaggerData {
-    int32_t starter_billboard; // -1 none
-    float starter_start[3];
-    float starter_end[3];
-    float starter_duration;
-    TextureId starter_pictures[5];
-    int32_t finish_billboard; // -1 none
-    TextureId finish_pictures[4];
-    GrowableArray section_flaggers; // of SectionFlagger
-};
-extern FlaggerData flaggers;
-
-enum { FLARE_ELEMENTS = 8, FLARE_POINT = 0, FLARE_VECTOR = 1 };
-struct LensFlare {
-    float position[3];
-    float screen_u, screen_v;
-    float placement[FLARE_ELEMENTS][2];
-    float color[FLARE_ELEMENTS][3];
-    float size[FLARE_ELEMENTS];
-    TextureId texture[FLARE_ELEMENTS];
-    int32_t element_count;
-    int32_t kind;
-    float intensity;
-};
-enum { SKY_NORTH, SKY_EAST, SKY_SOUTH, SKY_WEST, SKY_UP, SKY_FACES };
-extern TextureId sky_textures[SKY_FACES];
-extern TextureId sky_env;
-extern float fog_color[4];
-extern float fog_density;
-extern GrowableArray lens_flares; // of LensFlare
-
-struct TrackCamera {
-    float x, y, z;
-    float yaw, pitch;
-    float yaw_rate, pitch_rate;
-    float fov;
-    float auto_fov_size;
-};
-extern GrowableArray track_cameras; // of TrackCamera
-extern int32_t gate_camera[MAX_TIMING_GATES];
-extern TrackCamera free_camera;
-
-// The player's controls for the next world step: nine floats through the bike's setters.
-void apply_control_vector(Bike* bike, const float controls[9]);
-// The time-trial rider back onto the track.
-void reset_player_to_track(void);
-// Jumps a demo being played by seconds (negative back).
+// Jumps a demo being played by seconds (negative back); nothing while no demo plays.
 void demo_seek(float seconds);

@@ -10,6 +10,7 @@
 struct Bike;
 struct Statue;
 struct TrackCamera;
+struct ControlVector;
 struct Heightfield;
 
 // ---- Scene rendering --------------------------------------------------------------------------
@@ -129,9 +130,9 @@ extern int32_t tv_camera_index;
 void set_rider_camera(dBodyID body, int32_t slot);
 // The TV view from the track cameras or the camera keyframes; renders the scene.
 void draw_tv_view(void);
-// One tick of a TV camera turning toward a target (position, velocity); controls is the
-// ControlVector; snap on the first tick after a cut.
-void aim_track_camera(TrackCamera* camera, const float controls[9], const float target[3],
+// One tick of a TV camera turning toward a target (position, velocity): steering and shifting
+// turn it by hand; snap on the first tick after a cut.
+void aim_track_camera(TrackCamera* camera, const ControlVector* controls, const float target[3],
                       const float velocity[3], int snap);
 // The ground height averaged over a disc of radius r with a soft edge (ft).
 float average_ground_height(const Heightfield* heightfield, float x, float z, float r);

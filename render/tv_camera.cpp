@@ -30,14 +30,14 @@ static float move_toward(float value, float wanted, float step) {
     return wanted;
 }
 
-void aim_track_camera(TrackCamera* camera, const float controls[9], const float target[3],
+void aim_track_camera(TrackCamera* camera, const ControlVector* controls, const float target[3],
                       const float velocity[3], int snap) {
     const float dt = (float)RACE_TICK_LENGTH;
     float wanted_yaw_rate, wanted_pitch_rate;
     float r[3] = {target[0] - camera->x, target[1] - camera->y, target[2] - camera->z};
     if (!tv_auto_camera) {
-        wanted_yaw_rate = controls[0] * 1.1780972f;
-        wanted_pitch_rate = controls[4] * 0.7853982f;
+        wanted_yaw_rate = controls->steer * 1.1780972f;
+        wanted_pitch_rate = controls->shift * 0.7853982f;
     } else {
         float ahead[3];
         vec3_add_scaled(ahead, r, velocity, dt);

@@ -8,3 +8,5 @@ int engine_sound_has_stream(int32_t) {
 void engine_sound_mix(Bike*, int32_t, float) {}
 void engine_sound_free_tables(void) {}
 void engine_sound_free_samples(void) {}
+void engine_sound_load(int32_t, Bike*, const char*) {}
+void engine_sound_free_stream(int32_t) {}

@@ -1,5 +1,6 @@
 // The whole program as a player starts it: the built game on a data tree, in an X server of its
 // own, with a temporary home; its exit status, its messages and its log.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -178,7 +179,10 @@ TEST_F(E2eStartup, RecordingsAreWholeFramesAndWholeTickBlocks) {
         audio[run] = read_whole_file(sound);
         EXPECT_EQ(audio[run].size() % 1380, 0u);
     }
-    EXPECT_EQ(audio[0], audio[1]);
+    // A race runs now, so how many blocks a run records depends on when SIGTERM arrives; the
+    // blocks both runs recorded are the same.
+    size_t common = std::min(audio[0].size(), audio[1].size());
+    EXPECT_TRUE(audio[0].compare(0, common, audio[1], 0, common) == 0);
 }
 
 } // namespace

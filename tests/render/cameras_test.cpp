@@ -107,7 +107,7 @@ TEST_F(KeyframeTest, KeyframesOnOneTickGiveTheFollowingSegmentNoEarlierTangent) 
 
 struct AimTest : ::testing::Test {
     TrackCamera camera;
-    float controls[9] = {};
+    ControlVector controls = {};
     void SetUp() override {
         camera = {0, 0, 0, 0, 0, 0, 0, 90, 0};
         tv_auto_camera = 1;
@@ -119,7 +119,7 @@ TEST_F(AimTest, SnapPointsAtTheTargetAtOnce) {
     camera.auto_fov_size = 4.0f;
     const float target[3] = {30.0f, 10.0f, 40.0f};
     const float velocity[3] = {0, 0, 0};
-    aim_track_camera(&camera, controls, target, velocity, 1);
+    aim_track_camera(&camera, &controls, target, velocity, 1);
     EXPECT_NEAR(camera.yaw, atan2f(30.0f, 40.0f), 1e-6f);
     EXPECT_NEAR(camera.pitch, atan2f(10.0f, 50.0f), 1e-6f);
     EXPECT_EQ(camera.yaw_rate, 0.0f); // a still target asks for no turn
@@ -132,12 +132,12 @@ TEST_F(AimTest, LargeErrorAsksForAQuarterTurnPerSecondReachedWithLimitedAccelera
     const float target[3] = {100.0f * sinf(3.0f), 0.0f, 100.0f * cosf(3.0f)};
     const float still[3] = {0, 0, 0};
     float before = camera.yaw_rate;
-    aim_track_camera(&camera, controls, target, still, 0);
+    aim_track_camera(&camera, &controls, target, still, 0);
     EXPECT_NEAR(camera.yaw_rate - before, 3.1415927f * dt, 1e-6f);
     // pi/2 takes 64 ticks of pi rad/s^2; the error is still above pi/2 then.
-    for (int i = 1; i < 63; i++) aim_track_camera(&camera, controls, target, still, 0);
+    for (int i = 1; i < 63; i++) aim_track_camera(&camera, &controls, target, still, 0);
     EXPECT_LT(camera.yaw_rate, 1.5707964f);
-    for (int i = 0; i < 8; i++) aim_track_camera(&camera, controls, target, still, 0);
+    for (int i = 0; i < 8; i++) aim_track_camera(&camera, &controls, target, still, 0);
     EXPECT_NEAR(camera.yaw_rate, 1.5707964f, 1e-5f);
 }
 
@@ -145,18 +145,18 @@ TEST_F(AimTest, TargetStraightAboveHasYawZero) {
     camera.yaw = 1.0f;
     const float target[3] = {0.0f, 50.0f, 0.0f};
     const float still[3] = {0, 0, 0};
-    aim_track_camera(&camera, controls, target, still, 1);
+    aim_track_camera(&camera, &controls, target, still, 1);
     EXPECT_EQ(camera.yaw, 0.0f);
     EXPECT_NEAR(camera.pitch, 1.5707964f, 1e-6f);
 }
 
 TEST_F(AimTest, ManualRatesComeFromSteerAndShift) {
     tv_auto_camera = 0;
-    controls[0] = 1.0f;  // steer
-    controls[4] = -1.0f; // shift down
+    controls.steer = 1.0f;
+    controls.shift = -1.0f;
     const float target[3] = {0, 0, 10};
     const float still[3] = {0, 0, 0};
-    aim_track_camera(&camera, controls, target, still, 1);
+    aim_track_camera(&camera, &controls, target, still, 1);
     EXPECT_NEAR(camera.yaw_rate, 1.1780972f, 1e-6f);
     EXPECT_NEAR(camera.pitch_rate, -0.7853982f, 1e-6f);
     EXPECT_NEAR(camera.yaw, 1.1780972f * dt, 1e-7f);
@@ -167,7 +167,7 @@ TEST_F(AimTest, AutoFovEasesTowardTheTarget) {
     const float target[3] = {0, 0, 100};
     const float still[3] = {0, 0, 0};
     float want = atan2f(4.0f, 100.0f) * 114.59155902616465f;
-    aim_track_camera(&camera, controls, target, still, 0);
+    aim_track_camera(&camera, &controls, target, still, 0);
     float d = 90.0f - want;
     EXPECT_NEAR(camera.fov, want + d - (2 * d + 1) * dt, 1e-3f);
 }

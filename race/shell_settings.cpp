@@ -1,0 +1,62 @@
+// What the race reads of the shell and the menus (the track list, the settings a load and a
+// restart take) and the editor's hooks, in one place: the race sits below the shell, so these
+// few values are read up through this file alone.
+#include "app/app.h"
+#include "race/race_internal.h"
+#include "ui/ui.h"
+
+int32_t shell_track_count(void) {
+    return track_list.count;
+}
+
+const char* shell_track_folder(int32_t index) {
+    return index >= 0 && index < track_list.count ? track_list.folders[index] : NULL;
+}
+
+const char* shell_track_display_name(int32_t index) {
+    return index >= 0 && index < track_list.count ? track_list.display_names[index] : NULL;
+}
+
+int32_t shell_render_texture_choice(void) {
+    return get_setting_choice("render_texture");
+}
+
+int32_t shell_selected_track(void) {
+    return track_choice.selected;
+}
+
+// The bike setup pages keep these; until they exist the race takes the setup's defaults.
+void shell_player_description(RiderDescription* out) {
+    out->model_name = "450uxf(2017)";
+    out->number = "999";
+    out->rider_texture = NULL;
+    out->helmet_texture = NULL;
+    out->bike_texture = NULL;
+    out->wheel_texture = NULL;
+    out->name = "Ned Roostly";
+}
+
+int shell_reverse_steering(void) {
+    return 1;
+}
+
+int shell_sticky_dab(void) {
+    return 0;
+}
+
+int shell_practice_mode(void) {
+    return command_line_options.practice;
+}
+
+float shell_erosion(void) {
+    return command_line_options.erode;
+}
+
+int shell_editor_mode(void) {
+    return command_line_options.editor;
+}
+
+// The editor takes no part in a track load until it is built.
+void shell_editor_track_loaded(void) {}
+
+void shell_editor_track_freed(void) {}

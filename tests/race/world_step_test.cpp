@@ -1,0 +1,179 @@
+// The world step: the clock and the physics without riders, the starting gates' fall, the
+// controls handed to a bike, the speed order, and a headless race from the restart on.
+#include <math.h>
+
+#include <algorithm>
+
+#include "race_test_support.h"
+
+namespace {
+
+const char two_spots[] = "startinggate:\n"
+                         "[100 0 150] 0\n"
+                         "[104 0 150] 0\n"
+                         "checkpoints:\n"
+                         "10 [104 1 100] [0 0 -1]\n"
+                         "10 [150 1 60] [1 0 0]\n"
+                         "firstlap: 0 1\n"
+                         "normallap: 0 1\n";
+
+class WorldStep : public LoadedTrackTest {
+  protected:
+    void SetUp() override {
+        LoadedTrackTest::SetUp();
+        write_track_file("timing_gates", two_spots);
+        ASSERT_EQ(load(), 1);
+        time_trial_mode = 0;
+        for (int32_t i = 0; i < MAX_STARTING_SPOTS; i++) {
+            gate_arm[i] = 1.0f;
+            gate_arm_speed[i] = 0.0f;
+        }
+    }
+    Statue* gate(int32_t spot) { return statue_at(starting_spots[spot].gate_statue); }
+};
+
+TEST_F(WorldStep, StepWithoutRidersMovesTheClockAndTheWorld) {
+    race_state.current_tick = 5;
+    race_state.start_tick = 1700;
+    dBodyID body = dBodyCreate(physics_world);
+    dBodySetPosition(body, 10, 50, 10);
+    step_world();
+    EXPECT_EQ(race_state.current_tick, 6);
+    EXPECT_LT(dBodyGetLinearVel(body)[1], 0.0);
+    dBodyDestroy(body);
+}
+
+TEST_F(WorldStep, GatesFallWithGravityFromTheStartTick) {
+    race_state.start_tick = 100;
+    race_state.current_tick = 98;
+    gate_arm[0] = 0.5f; // before the start every gate is raised again
+    step_world();
+    EXPECT_EQ(gate_arm[0], 1.0f);
+    EXPECT_EQ(gate_arm_speed[0], 0.0f);
+    step_world(); // tick 99
+    step_world(); // tick 100, the start: raised still
+    EXPECT_EQ(gate_arm[1], 1.0f);
+    struct Fall {
+        int32_t tick;
+        float speed, arm;
+    };
+    const Fall falls[] = {{1, 0.25f, 1.0f - 0.25f / 128}, {2, 0.5f, 1.0f - 0.75f / 128}};
+    for (const Fall& f : falls) {
+        step_world();
+        EXPECT_FLOAT_EQ(gate_arm_speed[0], f.speed) << f.tick;
+        EXPECT_FLOAT_EQ(gate_arm[0], f.arm) << f.tick;
+    }
+    for (int32_t tick = 3; tick < 32; tick++) step_world();
+    EXPECT_GT(gate_arm[0], 0.0f);
+    step_world(); // the 32nd falling tick
+    EXPECT_EQ(gate_arm[0], 0.0f);
+    EXPECT_EQ(gate_arm_speed[0], 8.0f);
+    // Lying flat: the statue's own frame on flat ground at heading 0.
+    const float flat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int k = 0; k < 9; k++) EXPECT_NEAR(gate(1)->rotation[k], flat[k], 1e-6) << k;
+}
+
+TEST_F(WorldStep, RaisedGateLeansByItsArm) {
+    race_state.start_tick = 100;
+    race_state.current_tick = 50;
+    step_world();
+    float c = cosf(0.5890486225480862f), s = sinf(0.5890486225480862f);
+    const float raised[9] = {1, 0, 0, 0, c, s, 0, -s, c};
+    for (int k = 0; k < 9; k++) EXPECT_NEAR(gate(0)->rotation[k], raised[k], 1e-6) << k;
+}
+
+TEST_F(WorldStep, TouchedGateHoldsAndGatesRestTenSecondsOn) {
+    race_state.start_tick = 100;
+    race_state.current_tick = 101;
+    step_world();
+    step_world();
+    float arm = gate_arm[0];
+    ASSERT_LT(arm, 1.0f);
+    // A rider leaning on gate 0 at the tick it would fall.
+    gate(0)->last_touched = race_state.current_tick;
+    step_world();
+    EXPECT_EQ(gate_arm[0], arm);
+    EXPECT_EQ(gate_arm_speed[0], 0.0f);
+    EXPECT_LT(gate_arm[1], arm);
+    // Ten seconds after the start nothing moves the gates any more.
+    race_state.current_tick = 100 + 1281;
+    gate_arm[1] = 0.5f;
+    step_world();
+    EXPECT_EQ(gate_arm[1], 0.5f);
+}
+
+struct ControlCase {
+    float shift;
+    int32_t last_shift;
+};
+
+TEST_F(WorldStep, ControlVectorReachesTheBike) {
+    Bike* bike = bike_create("zv125", 0, "1", NULL, NULL, NULL, NULL);
+    ControlVector v = {};
+    const ControlCase shifts[] = {{0.5f, 0}, {0.51f, 1}, {-0.5f, 0}, {-0.51f, -1}, {0.0f, 0}};
+    for (const ControlCase& c : shifts) {
+        v.shift = c.shift;
+        apply_control_vector(bike, &v);
+        EXPECT_EQ(bike->last_shift, c.last_shift) << c.shift;
+    }
+    // Steering is reversed by default; the brakes and the throttle go as they are.
+    v = ControlVector{0.5f, 0.75f, 0.25f, 1.0f, 0, 0, 0.6f, 0, -0.5f};
+    apply_control_vector(bike, &v);
+    EXPECT_FLOAT_EQ(bike->steer, -0.5f);
+    EXPECT_FLOAT_EQ(bike->throttle, 0.75f);
+    EXPECT_FLOAT_EQ(bike->front_brake, 0.25f);
+    EXPECT_FLOAT_EQ(bike->rear_brake, 1.0f);
+    EXPECT_FLOAT_EQ(bike->sit, 0.6f);
+    EXPECT_FLOAT_EQ(bike->lean, -0.5f);
+    // The clutch lets go at once and engages by at most 4 a second.
+    struct Clutch {
+        float before, lever, after;
+    };
+    const Clutch clutches[] = {
+        {1.0f, 0.875f, 0.0f},       // full lever: out at once
+        {0.0f, 0.0f, 0.03125f},     // released: 4 x 1/128 more
+        {0.49f, 0.4375f, 0.52125f}, // target 0.5 from below: overshoots ...
+        {0.52125f, 0.4375f, 0.5f},  // ... and is set to it on the next call
+        {0.99f, 0.0f, 1.0f},        // the setter holds it at 1
+    };
+    for (const Clutch& c : clutches) {
+        bike_set_clutch(bike, c.before);
+        v.clutch = c.lever;
+        apply_control_vector(bike, &v);
+        EXPECT_FLOAT_EQ(bike_get_clutch(bike), c.after) << c.before << " " << c.lever;
+    }
+    bike_free(bike);
+}
+
+TEST_F(WorldStep, FasterRidersSortFirst) {
+    Bike* bikes[3];
+    const double speeds[3] = {5, 40, 20};
+    for (int i = 0; i < 3; i++) {
+        bikes[i] = bike_create("zv125", i, "1", NULL, NULL, NULL, NULL);
+        dBodySetLinearVel(bike_get_frame_body(bikes[i]), 0, 0, -speeds[i]);
+    }
+    Bike* order[3] = {bikes[0], bikes[1], bikes[2]};
+    heapsort(order, 3, sizeof(Bike*), compare_riders_by_speed);
+    EXPECT_EQ(order[0], bikes[1]);
+    EXPECT_EQ(order[1], bikes[2]);
+    EXPECT_EQ(order[2], bikes[0]);
+    EXPECT_EQ(compare_riders_by_speed(&bikes[0], &bikes[0]), 0);
+    for (Bike* b : bikes) bike_free(b);
+}
+
+TEST_F(WorldStep, HeadlessRaceStartsAndSteps) {
+    LineupEntry lineup[RIDER_SLOTS] = {};
+    lineup[0] = LINEUP_PLAYER;
+    for (int32_t s = 1; s < 20; s++) lineup[s] = LINEUP_ROBOT;
+    restart_race(lineup, 0, 0, 0, 3, 1);
+    ASSERT_NE(slot_bike[19], nullptr);
+    int32_t end = race_state.start_tick + 3 * 128;
+    while (race_state.current_tick < end) step_world();
+    for (int32_t i = 0; i < starting_spot_count; i++) EXPECT_EQ(gate_arm[i], 0.0f);
+    for (int32_t s = 0; s < 20; s++) {
+        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
+        for (int k = 0; k < 3; k++) EXPECT_TRUE(std::isfinite(p[k])) << s;
+    }
+}
+
+} // namespace
