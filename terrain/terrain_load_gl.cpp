@@ -141,5 +141,6 @@ int terrain_create_gl_resources(Heightfield* hf, int32_t requested_path) {
         kobl_log("%lu bytes texture memory used after low detail ground textures\n",
                  (unsigned long)texture_memory_bytes);
     load_decal_pictures(hf);
-    return 1;
+    // The ground textures the mesh draws with: chequered until the scheduler composes them.
+    return terrain_create_lod_textures(hf);
 }

@@ -109,15 +109,13 @@ TEST_F(GlScene, SkyAboveAndTheComposedGroundBelow) {
     float rotation[9];
     build_camera_matrix(rotation, -0.15f, 0.3f);
     render_scene(eye, rotation, 90.0f, -1);
-    // The ground's texture work reports an error of its own here (see the ground's tests); the
-    // renderer's passes are checked clean by the other scenes.
-    while (glGetError() != GL_NO_ERROR) {
-    }
     std::vector<Pixel> p = read();
     EXPECT_GT(share(p, H * 3 / 4, H, is_sky_blue), 0.9);
     EXPECT_LT(share(p, 0, H / 4, is_sky_blue), 0.05);
-    // The ground is lit and textured, not the black of an empty frame.
+    // The ground is its composed textures: neither the black of an empty frame nor the white of
+    // a texture that was never made.
     EXPECT_GT(share(p, 0, H / 4, [](const Pixel& q) { return q.r + q.g + q.b > 60; }), 0.9);
+    EXPECT_GT(share(p, 0, H / 4, [](const Pixel& q) { return q.r + q.g + q.b < 600; }), 0.9);
     EXPECT_EQ(scene_camera.position[1], eye[1]);
     EXPECT_GE(render_stats.texture_binds, SKY_FACES);
     terrain_free(current_terrain);
@@ -305,6 +303,43 @@ TEST_F(GlBike, LimbsKeepTheirBoneLengthsWithUnitAxes) {
     for (int b = 0; b < 8; b++)
         for (int c = 0; c < 3; c++)
             EXPECT_NEAR(vec3_length(rotations[b] + 3 * c), 1.0f, 1e-4f) << b << " " << c;
+}
+
+TEST_F(GlScene, StatuesDrawLitAndFarScaledOnesTurnToTheViewer) {
+    TextureId yellow = solid_texture(255, 255, 0);
+    Model* cube = make_cube("statue");
+    Statue s = {};
+    s.model = cube;
+    s.texture = yellow;
+    s.z = 8.0f;
+    s.rotation[0] = s.rotation[4] = s.rotation[8] = 1.0f;
+    Statue far = s;
+    far.x = 30.0f;
+    far.z = 40.0f;
+    far.scale_code = 4.0f; // beyond 4 ft it faces the viewer
+    statue_list.element_size = sizeof(Statue);
+    ASSERT_TRUE(array_append(&statue_list, &s));
+    ASSERT_TRUE(array_append(&statue_list, &far));
+    const float eye[3] = {0.0f, 0.0f, 0.0f};
+    float rotation[9];
+    build_camera_matrix(rotation, 0.0f, 0.0f);
+    render_scene(eye, rotation, 60.0f, -1);
+    std::vector<Pixel> p = read();
+    Pixel centre = p[(size_t)(H / 2) * W + W / 2];
+    EXPECT_GT(centre.r, 40);
+    EXPECT_EQ(centre.r, centre.g);
+    EXPECT_EQ(centre.b, 0);
+    // Turned about the vertical: its third axis points from it toward the eye.
+    const Statue* turned = statue_at(1);
+    float d[3] = {-30.0f, 0.0f, -40.0f}, n[3];
+    vec3_normalise(n, d);
+    EXPECT_NEAR(turned->rotation[2], n[0], 1e-5f);
+    EXPECT_NEAR(turned->rotation[8], n[2], 1e-5f);
+    EXPECT_EQ(turned->rotation[4], 1.0f);
+    EXPECT_EQ(statue_at(0)->rotation[0], 1.0f); // no scale code: left as placed
+    array_free(&statue_list);
+    model_free(cube);
+    glDeleteTextures(1, &yellow);
 }
 
 TEST_F(GlScene, TvViewOfATrackCameraShowsTheLapBox) {
