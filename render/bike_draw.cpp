@@ -188,13 +188,7 @@ static void tilt_rider_toward_bars(const Bike* bike, BodyFrame* rider) {
 
 static void draw_lit_pass(Bike* bike, int32_t mode, int first_person, const SkinnedPose* pose,
                           const BodyFrame* rider, const float eye[3]) {
-    const float material[4] = {1.0f, 1.0f, 1.0f, draw_alpha};
-    glEnable(GL_LIGHTING);
-    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, material);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    begin_lit_textured_pass();
     dBodyID* bodies = bike->bodies;
     bind_bike_textures(bike->bike_texture, bike->bike_normal_map, bike->bike_spec_map);
     draw_part(bike->frame_model, bodies[BIKE_FRAME], eye, 0);

@@ -1,5 +1,5 @@
 // Rigid bodies as the drawing sees them: a float copy of position and rotation, points and
-// vectors carried into the world, and the GL transform of a body.
+// vectors carried into the world, the GL transform of a body and the lit state bodies draw in.
 #include <GL/gl.h>
 
 #include "render/render_internal.h"
@@ -31,6 +31,17 @@ void gl_multiply_rotation(const float r[9]) {
     const GLfloat m[16] = {r[0], r[3], r[6], 0.0f, r[1], r[4], r[7], 0.0f,
                            r[2], r[5], r[8], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     glMultMatrixf(m);
+}
+
+void begin_lit_textured_pass(void) {
+    const float material[4] = {1.0f, 1.0f, 1.0f, draw_alpha};
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, material);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 void gl_push_frame(const BodyFrame* frame) {

@@ -111,6 +111,9 @@ void batch_billboards_by_texture(int32_t* list, int32_t lookahead, BillboardSpan
                                  void* context);
 
 // ---- Scene passes -------------------------------------------------------------------------------
+// The lit, blended, textured state of statues and bikes: light 0 with a white material at the
+// draw alpha.
+void begin_lit_textured_pass(void);
 // The sky box around the eye (the model-view holds the camera's rotation only).
 void draw_sky(void);
 // The billboard pass: sorted, batched by texture and drawn facing the camera.

@@ -15,6 +15,20 @@ static void set_bone(float origins[RIDER_BONES][3], float rotations[RIDER_BONES]
     vec3_copy(rotations[bone] + 6, z);
 }
 
+// An upper arm at the shoulder along x (from a toward b), its z square to the arm and the
+// torso's line u.
+static void set_upper_arm(float origins[RIDER_BONES][3], float rotations[RIDER_BONES][9], int bone,
+                          const float shoulder[3], const float a[3], const float b[3],
+                          const float u[3]) {
+    float x[3], y[3], z[3], t[3];
+    vec3_sub(t, a, b);
+    vec3_normalise(x, t);
+    vec3_cross(t, x, u);
+    vec3_normalise(z, t);
+    vec3_cross(y, z, x);
+    set_bone(origins, rotations, bone, shoulder, x, y, z);
+}
+
 static void rider_point(const BodyFrame* rider, float x, float y, float z, float out[3]) {
     const float local[3] = {x, y, z};
     frame_point(rider, local, out);
@@ -51,14 +65,9 @@ void pose_rider_arms(const Bike* bike, const BodyFrame* rider, float origins[RID
     vec3_add(pole, pole, dg);
     solve_two_bone_ik(e_r, s_r, d->upper_arm_length, g_r, d->forearm_length, pole);
 
+    set_upper_arm(origins, rotations, BONE_LEFT_UPPER_ARM, s_l, s_l, e_l, u);
+    set_upper_arm(origins, rotations, BONE_RIGHT_UPPER_ARM, s_r, e_r, s_r, u);
     float x[3], y[3], z[3], t[3];
-    vec3_sub(t, s_l, e_l);
-    vec3_normalise(x, t);
-    vec3_cross(t, x, u);
-    vec3_normalise(z, t);
-    vec3_cross(y, z, x);
-    set_bone(origins, rotations, BONE_LEFT_UPPER_ARM, s_l, x, y, z);
-
     vec3_sub(t, e_l, g_l);
     vec3_normalise(x, t);
     float across[3];
@@ -67,13 +76,6 @@ void pose_rider_arms(const Bike* bike, const BodyFrame* rider, float origins[RID
     vec3_normalise(y, t);
     vec3_cross(z, x, y);
     set_bone(origins, rotations, BONE_LEFT_FOREARM, e_l, x, y, z);
-
-    vec3_sub(t, e_r, s_r);
-    vec3_normalise(x, t);
-    vec3_cross(t, x, u);
-    vec3_normalise(z, t);
-    vec3_cross(y, z, x);
-    set_bone(origins, rotations, BONE_RIGHT_UPPER_ARM, s_r, x, y, z);
 
     vec3_sub(t, g_r, e_r);
     vec3_normalise(x, t);

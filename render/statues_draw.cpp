@@ -112,14 +112,7 @@ static void draw_reflective_statues(const float eye[3], MapUnits* units) {
 void draw_statues(const float eye[3]) {
     int shaders = render_settings.shaders;
     if (shaders) gl_use_program(SHADER_LIT);
-    const float material[4] = {1.0f, 1.0f, 1.0f, draw_alpha};
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, material);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    begin_lit_textured_pass();
     MapUnits units = {0, 0};
     draw_lit_statues(eye, &units);
     draw_reflective_statues(eye, &units);

@@ -81,6 +81,14 @@ class GlScene : public GlTest {
     void sky(TextureId t) {
         for (TextureId& face : sky_textures) face = t;
     }
+    // A scene from the origin looking along +z; its centre pixel.
+    Pixel centre_from_origin(float fov) {
+        const float eye[3] = {0.0f, 0.0f, 0.0f};
+        float rotation[9];
+        build_camera_matrix(rotation, 0.0f, 0.0f);
+        render_scene(eye, rotation, fov, -1);
+        return read()[(size_t)(H / 2) * W + W / 2];
+    }
     std::vector<Pixel> read() {
         std::vector<Pixel> p((size_t)W * H);
         glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, p.data());
@@ -149,12 +157,7 @@ TEST_F(GlBillboards, NearerBillboardCoversTheFartherAndOnlyThoseInFrontCount) {
     add(0.0f, -2.0f, 30.0f, red);   // far
     add(0.0f, -2.0f, 15.0f, green); // near: drawn last
     add(0.0f, -2.0f, -20.0f, red);  // behind the camera
-    const float eye[3] = {0.0f, 0.0f, 0.0f};
-    float rotation[9];
-    build_camera_matrix(rotation, 0.0f, 0.0f);
-    render_scene(eye, rotation, 90.0f, -1);
-    std::vector<Pixel> p = read();
-    Pixel centre = p[(size_t)(H / 2) * W + W / 2];
+    Pixel centre = centre_from_origin(90.0f);
     EXPECT_EQ(centre.g, 255);
     EXPECT_EQ(centre.r, 0);
     EXPECT_EQ(render_stats.billboards_drawn, 2);
@@ -320,12 +323,7 @@ TEST_F(GlScene, StatuesDrawLitAndFarScaledOnesTurnToTheViewer) {
     statue_list.element_size = sizeof(Statue);
     ASSERT_TRUE(array_append(&statue_list, &s));
     ASSERT_TRUE(array_append(&statue_list, &far));
-    const float eye[3] = {0.0f, 0.0f, 0.0f};
-    float rotation[9];
-    build_camera_matrix(rotation, 0.0f, 0.0f);
-    render_scene(eye, rotation, 60.0f, -1);
-    std::vector<Pixel> p = read();
-    Pixel centre = p[(size_t)(H / 2) * W + W / 2];
+    Pixel centre = centre_from_origin(60.0f);
     EXPECT_GT(centre.r, 40);
     EXPECT_EQ(centre.r, centre.g);
     EXPECT_EQ(centre.b, 0);
