@@ -43,4 +43,6 @@ void publish_engine_settings(void) {
     shader_terrain_normals = o->terrain_shaders;
     first_detail_level = o->ground_texture_detail;
     ground_lod_tolerance = o->detail;
+    mmx_available = o->mmx;
+    ground_mipmaps_enabled = o->ground_mipmaps;
 }

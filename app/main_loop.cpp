@@ -6,6 +6,7 @@
 #include "net/net.h"
 #include "race/race.h"
 #include "sound/sound.h"
+#include "terrain/terrain.h"
 #include "ui/ui.h"
 
 LoopState loop_state = {VIEW_RIDER, 0, -1, 0, {0, 0}, {NULL, NULL}};
@@ -88,7 +89,8 @@ static void read_cursor(void) {
 // --warp: once the leader has ridden the race, the line-up moves one place and it starts again.
 static void warp_to_next_race(void) {
     if (!frame_clock.warp || loop_state.view == VIEW_TITLE || standings_count <= 0) return;
-    int32_t laps = laps_for_gate_count(standings[0].gates_passed, first_lap_entries, lap_entries);
+    int32_t laps = laps_for_gate_count(standings[0].gates_passed, first_lap_entry_count,
+                                       normal_lap_entry_count);
     if (laps < race_state.finishing_lap) return;
     int32_t last = menu_lineup[RIDER_SLOTS - 1];
     for (int32_t slot = RIDER_SLOTS - 1; slot > 0; slot--)
@@ -127,6 +129,7 @@ void run_main_loop(void) {
         menu_keys_blocked = 0;
         loop_state.remembered_page = menu_page;
         run_due_ticks(&frame_clock, now, run_tick);
+        if (track_folder) terrain_update_lod(current_terrain);
         warp_to_next_race();
         if (loop_state.view != VIEW_TITLE) expire_overlay_line();
     }

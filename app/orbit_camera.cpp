@@ -27,7 +27,7 @@ void orbit_control(const float controls[CONTROL_COUNT]) {
 // The camera filming the gate the followed rider comes to next; -1 when none does.
 static int32_t camera_of_next_gate(const Bike* bike) {
     int32_t g = bike_get_gate_count(bike);
-    int32_t first = first_lap_entries, lap = lap_entries;
+    int32_t first = first_lap_entry_count, lap = normal_lap_entry_count;
     int32_t at = g < first ? g : first + (g - first) % lap;
     if (at < 0 || at >= first + lap) return -1;
     int32_t gate = gate_sequence[at];
@@ -101,7 +101,7 @@ void tv_control(const float controls[CONTROL_COUNT]) {
     c->previous_sit = sit;
     int32_t slot = followed_slot;
     Bike* bike = slot >= 0 && slot < RIDER_SLOTS ? slot_bike[slot] : NULL;
-    if (tv_auto_camera && lap_entries > 0 && bike) {
+    if (tv_auto_camera && normal_lap_entry_count > 0 && bike) {
         int32_t camera = camera_of_next_gate(bike);
         // Cutting needs a track camera to be current: the free camera is never cut away from.
         if (camera != -1 && tv_camera_index != -1 && tv_camera_index != camera) {

@@ -11,6 +11,7 @@
 #include "net/net.h"
 #include "race/race.h"
 #include "sound/sound.h"
+#include "terrain/terrain.h"
 #include "ui/ui.h"
 
 KoblAudio* shell_audio;
@@ -129,6 +130,9 @@ static int read_settings_and_options(int argc, char** argv) {
     check_shape_file_digest();
     memset(server_history, 0, sizeof server_history);
     build_display_mode_list();
+    detect_mmx();
+    if (!mmx_available) kobl_log("This CPU does not have MMX!\n");
+    command_line_options.mmx = mmx_available;
     apply_graphics_preset(0);
     build_texture_choices();
     read_config();

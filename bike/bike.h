@@ -433,16 +433,23 @@ int32_t packed_state_size(int32_t version);
 
 // The frame body: position, velocity and orientation of the bike for everyone else.
 dBodyID bike_get_frame_body(const Bike* bike);
+// The rider body: the camera's eye, the head and the history's rider pose.
 dBodyID bike_get_rider_body(const Bike* bike);
-int32_t bike_get_gear(const Bike* bike); // 0 = first
+// The gear index (0 = first) for the HUD, the sound and the packed state.
+int32_t bike_get_gear(const Bike* bike);
+// The throttle input 0..1 the engine sound and the HUD follow.
 float bike_get_throttle(const Bike* bike);
+// The clutch input 0..1, for the controls that toggle it.
 float bike_get_clutch(const Bike* bike);
+// The model's name, as the demos, the network and the setup name the bike.
 const char* bike_get_model_name(const Bike* bike);
 // "450f", "250f", "250", "125" or "50": the engine sound's default engine.
 const char* bike_get_class(const Bike* bike);
+// The rider number text (at most 7 characters) for the HUD, results, demos and network.
 const char* bike_get_rider_number(const Bike* bike);
 // The picture names in use (riding gear, helmet, bike graphics, wheels), for the demo recorder
-// and the engine sound (whose file is named after the bike picture); NULL when none.
+// and the engine sound (whose file is named after the bike picture); the same with or without
+// a window.
 const char* bike_get_rider_texture_name(const Bike* bike);
 const char* bike_get_head_texture_name(const Bike* bike);
 const char* bike_get_bike_texture_name(const Bike* bike);
@@ -545,48 +552,63 @@ float bike_get_lap_time(const Bike* bike, int32_t lap);
 int bike_check_finished(Bike* bike);
 // Real timing gates among the first positions of the race sequence (the AI's sections).
 int32_t count_timing_gates(int32_t positions);
-// ---- Rider feet (stand-in) --------------------------------------------------------------------
-// Where the rider's feet belong (on the pegs, on the ground while dabbing, following the loose
-// feet while crashed) and how far each is in its dab pose (0 on the peg, 1 down); either weight
-// may be NULL. Until the feet are merged both stay on their pegs.
+
+// ---- Rider feet -----------------------------------------------------------------------------
+// Where the rider's feet belong in the bike's present pose: on the pegs, on the ground while
+// dabbing, or following the loose feet while crashed. The weights (either may be NULL) tell how
+// far each foot is in its dab pose (0 on the peg, 1 down; 1 while crashed): the leg drawing.
 void compute_rider_foot_targets(const Bike* bike, float left[3], float* left_weight, float right[3],
                                 float* right_weight);
 
-// ---- Statue grid and roost pool, as the track load calls them --------------------------------
-// The 8 x 8 statue grid over the middle of the track (cell = z cell x 8 + x cell), each cell a
-// GrowableArray of int32 statue indices; the track load makes the cells before the statues and
-// frees them with the track.
-enum { STATUE_GRID_CELLS = 64 };
+// ---- Bike step ------------------------------------------------------------------------------
+// Once per tick for every bike, after the tick's contact passes, the physics step and the
+// emptying of the contact group: inputs, aids, engine, brakes, suspension, steering, rider
+// springs, crashes and feet become the forces and short-lived joints of the next physics step.
+void bike_step(Bike* bike);
+
+// ---- Contact passes -------------------------------------------------------------------------
+// The bike's wheels and parts against the ground as contact joints; non-zero when anything
+// touched. Also used to place a rider: raise by 0.25 ft and empty the group until it gives 0.
+int bike_collide_terrain(Bike* bike);
+// The contact pass of a rider whose pose is played back: nothing touches; 0.
+int bike_collide_nothing(void);
+// The bike against a placed shape (a statue, the starting gate; body may be 0) as contact
+// joints; a hard hit on the rider crashes him. The mask of the bike's parts touched.
+int32_t bike_collide_placed_shape(Bike* bike, CollisionShape* shape, dBodyID body,
+                                  const float position[3], const float rotation[9]);
+// A's parts against B's: the first bike contact of a rider in a tick makes joints, later ones
+// penalty forces; flag 1 (online, A the local rider) lets only A's front end push B. The mask
+// of B's parts hit; sets the crash-immunity rules and both riders' contact ticks.
+int32_t bike_collide_bike(Bike* a, Bike* b, int32_t flag);
+// Every pair i < j of bikes (already sorted fastest first) as bike_collide_bike(i, j, 0), with
+// each bike's bounds taken once: the offline bike-to-bike pass of the world step.
+void bike_collide_bike_list(Bike* const* bikes, int32_t count);
+
+// ---- Statue grid ----------------------------------------------------------------------------
+// The 8 x 8 grid over the middle three quarters of the track (cell = z cell x 8 + x cell), each
+// cell a GrowableArray of int32 statue indices in ascending order. The track load makes the
+// cells before the statues and frees them with the track.
+enum { STATUE_GRID_SIZE = 8, STATUE_GRID_CELLS = 64 };
 extern GrowableArray statue_grid[STATUE_GRID_CELLS];
-// Empties every cell and enters each statue of the track again, in index order.
+// The track load, once per statue in index order: lists it in every cell its shape reaches.
+void statue_grid_insert(int32_t statue);
+// After the statues changed (track load, editor): empties every cell and lists each statue
+// again in index order.
 void statue_grid_rebuild(void);
+// The contact pass of a simulated rider for one tick: the terrain, then the statues near it
+// (each touched statue's last-touched tick is stamped). The result of the last statue tested.
+int32_t bike_collide_terrain_and_statues(Bike* bike);
+
+// ---- Roost, ruts and the bike setup, as the race calls them -----------------------------------
 // Once per track load, after the starting gates: one billboard per roost particle.
 void roost_pool_init(void);
-
-// ---- Contacts, the bike step, roost and ruts, as the world step calls them --------------------
-// This tick's contact joints of the wheels and parts with the terrain; non-zero when anything
-// touches (the restart raises a new bike until nothing does).
-int bike_collide_terrain(Bike* bike);
-// The terrain, then every statue of the statue grid near the bike (touched statues stamped).
-int bike_collide_terrain_and_statues(Bike* bike);
-// Contacts with a placed shape (a starting gate); position 3 floats, rotation 3 x 3 row-major;
-// the hit mask, 0 for none.
-int bike_collide_placed_shape(Bike* bike, CollisionShape* shape, dBodyID body,
-                              const float position[3], const float rotation[9]);
-// Contacts between two bikes (flag 0 both simulated here, 1 the local rider and a remote one);
-// the hit mask, 0 for none.
-int bike_collide_bike(Bike* a, Bike* b, int32_t flag);
-// The contact pass of a played-back rider: nothing; always 0.
-int bike_collide_nothing(Bike* bike);
+// At every race restart: no particle is live and none is drawn.
+void roost_pool_reset(void);
 // Roost from both wheels for this tick (simulated 1 when its contacts were made this tick).
 void bike_spawn_roost(Bike* bike, int32_t simulated);
 // Moves every live roost particle once, at the end of the world step.
 void roost_update(void);
-// At every race restart: no particle is live and none is drawn.
-void roost_pool_reset(void);
 // Digs the ruts a bike left behind (only while the rut depth setting is above 0).
 void bike_make_ruts(Bike* bike);
-// The bike's own physics for the next world step.
-void bike_step(Bike* bike);
 // The player's bike setup onto his bike (the restart, after placing him).
 void apply_bike_setup(Bike* bike);

@@ -280,6 +280,16 @@ void bike_load_appearance(Bike* bike, const BikeDefinition* definition, const ch
                           const char* bike_texture, const char* wheel_texture);
 // Deletes the number texture (the pictures and models stay in their caches).
 void bike_free_appearance(Bike* bike);
+// base in the variant of picture (a picture "@set-team-red.png" has the variant "-team") with
+// a new extension, as a new block for mem_free; NULL when either has no variant place.
+char* make_variant_file_name(const char* base, const char* picture, const char* extension);
+// The part model for a picture: its variant when the picture has one (also tried in the
+// picture's folder), else the plain model; warn prints what failed to load.
+Model* load_bike_part_model(const char* model_name, const char* picture_name, int warn);
+// The normal and specular maps of a picture, its variant or the default picture's variant;
+// 0 when not found, and nothing looked for while the shader programs are off.
+void find_normal_and_spec_maps(TextureId* normal_out, TextureId* spec_out, const char* picture_name,
+                               const char* default_picture_name);
 
 // ---- Accessors and setters ------------------------------------------------------------------
 // value held within low..high (a NaN stays as it is, like every comparison-based clamp).
@@ -331,3 +341,80 @@ void bike_steering_control(Bike* bike);
 void bike_arcade_steering(Bike* bike);
 // Stage of the bike step in every mode: damps the front wheel's turning off its axle.
 void bike_front_wheel_damping(Bike* bike);
+
+// ---- Rider feet -----------------------------------------------------------------------------
+// The foot step of every tick: on their targets while riding; falling, landing and held at
+// leg's length from the hips while crashed.
+void bike_update_feet(Bike* bike);
+// Keeps a foot within distance of anchor (a world point on body); along the leg the foot then
+// moves with the body.
+void constrain_foot_distance(dBodyID body, const float anchor[3], float distance, float foot[3],
+                             float velocity[3]);
+// Keeps a foot on the side of the plane (point, unit normal) the normal points to.
+void constrain_foot_plane(dBodyID body, const float point[3], const float normal[3], float foot[3],
+                          float velocity[3]);
+
+// ---- Crashes --------------------------------------------------------------------------------
+// Throws the rider off: joint detached, feet loose at their targets, crash timer set from the
+// crash count and the server's extra delays. Every crash begins here.
+void bike_start_crash(Bike* bike);
+// The step's own crash test: too fast against the bike or too hard a jolt.
+void bike_check_crash(Bike* bike);
+// The step's stage while crashed: hands on the bars while tumbling, the count-down at rest, the
+// pull back to the seat and the remount at 0.
+void bike_crashed_stage(Bike* bike);
+// The pull of a resting crashed rider back onto the seat, and the upper foot onto its peg.
+void bike_tether_crashed_rider(Bike* bike);
+// A slack rope between a point of each body (body frames) that tightens at distance: one soft
+// contact joint in the contact group while the points are farther apart.
+void tether_bodies(dBodyID a, const float point_a[3], dBodyID b, const float point_b[3],
+                   float distance);
+
+// ---- Foot-down ------------------------------------------------------------------------------
+// 1 when the rider should put a foot down at squared speed q (the stopped hold).
+int bike_should_dab(const Bike* bike, float q);
+// The step's foot-down stage: the dab pose, the push upright and the realign toward the line.
+void bike_dab_support(Bike* bike);
+
+// ---- Bike step ------------------------------------------------------------------------------
+// A motor in the contact group turning body about the world's vertical at rate, up to fmax.
+void bike_spin_about_vertical(dBodyID body, float rate, float fmax);
+// The rider's position springs toward the seat and the rider joint's damping.
+void bike_rider_springs_stage(Bike* bike);
+// Takes the net force and moment of the bike's own joints of the last step out at the frame.
+void bike_cancel_net_joint_force(Bike* bike);
+// Every entry of the rider velocity ring set to the rider's present velocity: a bike that starts
+// being simulated must not read old velocities as a jolt.
+void bike_fill_velocity_ring(Bike* bike);
+
+// ---- Contact passes -------------------------------------------------------------------------
+// A body's pose as the contact tests take it: position and row-major rotation in float.
+struct PartPose {
+    float position[3];
+    float rotation[9];
+};
+void part_pose(dBodyID body, PartPose* pose);
+// The bike's parts touched by a shape (hit mask by part bit); flag 1 only reports the touches
+// of the front end (front wheel, both fork parts).
+int32_t bike_collide_parts_with_shape(Bike* bike, CollisionShape* shape, dBodyID body,
+                                      const float position[3], const float rotation[9],
+                                      int32_t mode, int32_t flag);
+// An axis-aligned box holding every part shape's bounding sphere and both wheel tori, with a
+// margin: bikes or shapes whose boxes are apart cannot touch.
+struct ContactBox {
+    float low[3];
+    float high[3];
+};
+void bike_contact_box(const Bike* bike, ContactBox* box);
+inline int contact_boxes_overlap(const ContactBox* a, const ContactBox* b) {
+    for (int i = 0; i < 3; i++)
+        if (!(a->low[i] <= b->high[i] && b->low[i] <= a->high[i])) return 0;
+    return 1;
+}
+
+// ---- Statue grid ----------------------------------------------------------------------------
+// The grid row or column of a world x or z.
+int32_t statue_grid_cell(float v);
+// The statues of every cell a square of half_side around (x, z) reaches, ascending, each once:
+// a cell's own list, or a merged list kept for the next pass.
+const GrowableArray* statues_near(float x, float z, float half_side);

@@ -79,6 +79,8 @@ static void clear_forces_if_placed(Bike* bike) {
 }
 
 void bike_enable_physics(Bike* bike) {
+    // A placed bike's old ring would read as a jolt on its first simulated tick.
+    if (bike->wake_level <= 0.25f) bike_fill_velocity_ring(bike);
     clear_forces_if_placed(bike);
     bike->wake_level = 1;
     set_bodies_enabled(bike, 1);
@@ -94,6 +96,7 @@ void bike_wake_on_contact(Bike* bike) {
     if (bike->wake_level > 0.25f) return;
     bike_clear_forces(bike);
     if (bike->wake_level == 0) {
+        bike_fill_velocity_ring(bike);
         bike->wake_level = 1;
         set_bodies_enabled(bike, 1);
     } else {

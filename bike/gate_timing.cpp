@@ -9,17 +9,17 @@ constexpr int64_t bike_lap_ceiling = 1000;
 
 // Every timing answer is 0 on a track without gates (and then the sequence is empty).
 static int has_timing(void) {
-    return timing_gate_count > 0 && lap_entries > 0;
+    return timing_gate_count > 0 && normal_lap_entry_count > 0;
 }
 
 // The position that ends lap (1-based).
 static int64_t lap_end_position(int64_t lap) {
-    return first_lap_entries - 1 + (lap - 1) * lap_entries;
+    return first_lap_entry_count - 1 + (lap - 1) * normal_lap_entry_count;
 }
 
 static int32_t completed_laps(int32_t count) {
-    if (count < first_lap_entries) return 0;
-    return (count - first_lap_entries) / lap_entries + 1;
+    if (count < first_lap_entry_count) return 0;
+    return (count - first_lap_entry_count) / normal_lap_entry_count + 1;
 }
 
 static int is_timing_entry(int32_t position) {
@@ -83,7 +83,7 @@ float bike_get_lap_time(const Bike* bike, int32_t lap) {
     if (!has_timing()) return 0;
     int32_t done = completed_laps(bike->gate_count);
     if (lap < 0) lap = done;
-    if (lap <= 0 || lap > done || first_lap_entries == 0) return 0;
+    if (lap <= 0 || lap > done || first_lap_entry_count == 0) return 0;
     int32_t end = bike_get_gate_tick(bike, (int32_t)lap_end_position(lap));
     int32_t start = lap == 1 ? race_state.start_tick
                              : bike_get_gate_tick(bike, (int32_t)lap_end_position(lap - 1));
@@ -101,10 +101,8 @@ int bike_check_finished(Bike* bike) {
     int32_t leader_tick = bike_get_gate_tick(slot_bike[leader->slot], (int32_t)k);
     if (leader_tick == -1) return 0;
     // The rider finishes at the first lap end it passes once the leader has ended the race.
-    int32_t count = bike->gate_count;
-    int32_t own_end = 0;
-    if (count >= first_lap_entries)
-        own_end = first_lap_entries + (count - first_lap_entries) / lap_entries * lap_entries - 1;
+    int32_t count = bike->gate_count, n = first_lap_entry_count, p = normal_lap_entry_count;
+    int32_t own_end = count < n ? 0 : n + (count - n) / p * p - 1;
     if (bike_get_gate_tick(bike, own_end) < leader_tick) return 0;
     bike->finished = 1;
     return 1;
@@ -112,15 +110,15 @@ int bike_check_finished(Bike* bike) {
 
 int32_t count_timing_gates(int32_t positions) {
     if (positions <= 0 || !has_timing()) return 0;
-    int32_t n = first_lap_entries;
+    int32_t n = first_lap_entry_count, p = normal_lap_entry_count;
     int32_t count = 0;
     if (positions < n) {
         for (int32_t j = 0; j < positions; j++) count += is_timing_entry(j);
         return count;
     }
-    int32_t q = (positions - n) / lap_entries;
-    int32_t r = (positions - n) % lap_entries;
-    count = first_lap_timing_gates + q * lap_timing_gates;
+    int32_t q = (positions - n) / p;
+    int32_t r = (positions - n) % p;
+    count = first_lap_timing_gates + q * normal_lap_timing_gates;
     for (int32_t j = 0; j < r; j++) count += is_timing_entry(n + j);
     return count;
 }

@@ -25,7 +25,7 @@ void net_cleanup(void);
 // At start-up once the data is found: digests the physics shape files for the server's check.
 void check_shape_file_digest(void);
 
-// ---- What the bike reads of the race server -------------------------------------------------
+// ---- What the bike reads of the race server ---------------------------------------------------
 // Extra crash delays in ticks set by the server: entry n is added to the timer of a rider's
 // (n+1)-th crash, entry 15 from the 16th on. Zeros at start-up and offline.
 extern int32_t crash_delay_table[16];

@@ -17,6 +17,8 @@ void net_update(void) {}
 void net_disconnect(void) {}
 void net_cleanup(void) {}
 void check_shape_file_digest(void) {}
+
+// What the bike reads of the race server: the offline values.
 int32_t crash_delay_table[16];
 int32_t no_arcade_flag;
 

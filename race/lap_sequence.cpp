@@ -8,16 +8,16 @@ int32_t timing_gate_count;
 StartingSpot starting_spots[MAX_STARTING_SPOTS];
 int32_t starting_spot_count;
 int32_t* gate_sequence;
-int32_t first_lap_entries;
-int32_t lap_entries;
+int32_t first_lap_entry_count;
+int32_t normal_lap_entry_count;
 int32_t first_lap_timing_gates;
-int32_t lap_timing_gates;
+int32_t normal_lap_timing_gates;
 
 int32_t lap_sequence_position(int32_t gate_count) {
-    if (!gate_sequence || lap_entries <= 0) return -1;
+    if (!gate_sequence || normal_lap_entry_count <= 0) return -1;
     if (gate_count < 0) gate_count = 0;
-    if (gate_count < first_lap_entries) return gate_count;
-    return first_lap_entries + (gate_count - first_lap_entries) % lap_entries;
+    if (gate_count < first_lap_entry_count) return gate_count;
+    return first_lap_entry_count + (gate_count - first_lap_entry_count) % normal_lap_entry_count;
 }
 
 int32_t gate_for_gate_count(int32_t gate_count) {
@@ -27,8 +27,9 @@ int32_t gate_for_gate_count(int32_t gate_count) {
 }
 
 int32_t laps_for_gate_count(int32_t gate_count) {
-    if (!gate_sequence || lap_entries <= 0 || gate_count < first_lap_entries) return 0;
-    return (gate_count - first_lap_entries) / lap_entries + 1;
+    if (!gate_sequence || normal_lap_entry_count <= 0 || gate_count < first_lap_entry_count)
+        return 0;
+    return (gate_count - first_lap_entry_count) / normal_lap_entry_count + 1;
 }
 
 void free_timing_gates(void) {
@@ -38,10 +39,10 @@ void free_timing_gates(void) {
     gate_sequence = NULL;
     // The counts go with the arrays: a failed load must leave nothing that points past them.
     timing_gate_count = 0;
-    first_lap_entries = 0;
-    lap_entries = 0;
+    first_lap_entry_count = 0;
+    normal_lap_entry_count = 0;
     first_lap_timing_gates = 0;
-    lap_timing_gates = 0;
+    normal_lap_timing_gates = 0;
     autopilot_free_tables();
 }
 
@@ -50,8 +51,8 @@ void set_timing_gates(TimingGate* gates, int32_t gate_count, int32_t* sequence, 
     timing_gates = gates;
     timing_gate_count = gate_count;
     gate_sequence = sequence;
-    first_lap_entries = first;
-    lap_entries = normal;
+    first_lap_entry_count = first;
+    normal_lap_entry_count = normal;
     first_lap_timing_gates = first_timing;
-    lap_timing_gates = normal_timing;
+    normal_lap_timing_gates = normal_timing;
 }

@@ -19,7 +19,7 @@ struct RaceState {
     int32_t current_tick;  // the physics tick being stepped; +1 at the end of every world step
     int32_t five_seconds;  // 640
     int32_t start_tick;    // the race clock starts and the starting gates drop
-    int32_t race_length;   // of a timed race; 0 for a race by laps
+    int32_t race_ticks;    // of a timed race; 0 for a race by laps
     int32_t laps;          // of a race by laps, or ridden after a timed race's time is up
     int32_t halfway_lap;   // 1000000 in a timed race until half its time has passed
     int32_t finishing_lap; // laps; 1000000 while a timed race runs; 0 without laps or time
@@ -100,12 +100,12 @@ extern int32_t starting_spot_count;
 // The lap sequence: the first-lap entries, then the normal-lap entries that repeat for every
 // further lap; NULL with all counts 0 when the track has no timing gates.
 extern int32_t* gate_sequence;
-extern int32_t first_lap_entries; // F
-extern int32_t lap_entries;       // N
+extern int32_t first_lap_entry_count;  // F
+extern int32_t normal_lap_entry_count; // N
 // Timing entries (below 100000) among the first-lap and among the normal-lap entries: the
 // riding lines have one section per timing entry.
-extern int32_t first_lap_timing_gates; // A
-extern int32_t lap_timing_gates;       // B
+extern int32_t first_lap_timing_gates;  // A
+extern int32_t normal_lap_timing_gates; // B
 
 // Sequence position a rider with gate_count gates passed must pass next; -1 without gates.
 int32_t lap_sequence_position(int32_t gate_count);

@@ -170,7 +170,7 @@ static int32_t offline_start_tick(void) {
 
 static void set_race_clock(const LineupEntry* lineup, int32_t race_ticks, int32_t laps) {
     race_state.current_tick = 0;
-    race_state.race_length = race_ticks;
+    race_state.race_ticks = race_ticks;
     race_state.laps = laps;
     race_state.five_seconds = (int32_t)(5.0 / RACE_TICK_LENGTH);
     race_state.start_tick = net_is_online() ? net_race_start_tick() : offline_start_tick();
@@ -178,7 +178,7 @@ static void set_race_clock(const LineupEntry* lineup, int32_t race_ticks, int32_
 }
 
 static void set_race_length(void) {
-    if (race_state.race_length > 0) {
+    if (race_state.race_ticks > 0) {
         race_state.halfway_lap = RACE_LAP_UNSET;
         race_state.finishing_lap = RACE_LAP_UNSET;
     } else {
@@ -282,7 +282,7 @@ void reset_player_to_track(void) {
     for (int32_t slot = 1; slot < RIDER_SLOTS; slot++) free_rider(slot);
     Bike* player = slot_bike[0];
     // Two entries before the end of the first lap: the next gate is the finish line.
-    int32_t entry = first_lap_entries - 2 < 0 ? 0 : first_lap_entries - 2;
+    int32_t entry = first_lap_entry_count - 2 < 0 ? 0 : first_lap_entry_count - 2;
     if (player && timing_gate_count > 0) {
         const TimingGate* gate = &timing_gates[gate_sequence[entry] % PASS_THROUGH_ENTRY];
         float heading = atan2f(-gate->direction[0], -gate->direction[2]);

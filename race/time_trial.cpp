@@ -12,8 +12,8 @@ void note_time_trial_laps(TimeTrialLaps* laps) {
 
 // A lap's ticks from gate F - 1 to gate F + N - 1; 0 when either tick is unknown.
 static int32_t lap_ticks(const Bike* bike) {
-    int32_t start = bike_get_gate_tick(bike, first_lap_entries - 1);
-    int32_t end = bike_get_gate_tick(bike, first_lap_entries + lap_entries - 1);
+    int32_t start = bike_get_gate_tick(bike, first_lap_entry_count - 1);
+    int32_t end = bike_get_gate_tick(bike, first_lap_entry_count + normal_lap_entry_count - 1);
     return start == -1 || end == -1 ? 0 : end - start;
 }
 
@@ -86,7 +86,7 @@ void end_time_trial_lap(const TimeTrialLaps* before) {
     keep_best_lap(ticks);
     if (!ghost_exists || (g0 >= 0 && g0 > g1 && ticks > 0)) copy_last_lap_to_ghost();
 
-    int32_t e = first_lap_entries - 1 < 0 ? 0 : first_lap_entries - 1;
+    int32_t e = first_lap_entry_count - 1 < 0 ? 0 : first_lap_entry_count - 1;
     start_ghost(e);
     bike_set_gate_count(slot_bike[0], e);
     // The line is crossed again now, so the next lap is timed from this tick.

@@ -187,8 +187,9 @@ int save_timing_gates(void) {
             stream_puts(stream, "\n");
         }
     }
-    write_lap_list(stream, "firstlap:", gate_sequence, first_lap_entries);
+    write_lap_list(stream, "firstlap:", gate_sequence, first_lap_entry_count);
     if (gate_sequence)
-        write_lap_list(stream, "normallap:", gate_sequence + first_lap_entries, lap_entries);
+        write_lap_list(stream, "normallap:", gate_sequence + first_lap_entry_count,
+                       normal_lap_entry_count);
     return finish_track_file(stream, "timing_gates");
 }

@@ -45,7 +45,7 @@ static void collide_offline(void) {
         Bike* bike = slot_bike[slot];
         if (!bike) continue;
         if (slot_kind[slot] == SLOT_PLAYED_BACK) {
-            bike_collide_nothing(bike);
+            bike_collide_nothing();
             if (gates_still_moving(race_state.start_tick)) collide_with_starting_gates(bike);
         } else {
             riders[count++] = bike;
@@ -53,8 +53,7 @@ static void collide_offline(void) {
         }
     }
     heapsort(riders, count, sizeof(Bike*), compare_riders_by_speed);
-    for (int32_t i = 0; i < count; i++)
-        for (int32_t j = i + 1; j < count; j++) bike_collide_bike(riders[i], riders[j], 0);
+    bike_collide_bike_list(riders, count);
 }
 
 // A rider stalled at one of its last gates (online, far off the course).
@@ -89,7 +88,7 @@ static void collide_online(void) {
         if (!slot_bike[slot] || slot_kind[slot] != SLOT_PLAYED_BACK || left_out(slot, own))
             continue;
         remote[count++] = slot_bike[slot];
-        bike_collide_nothing(slot_bike[slot]);
+        bike_collide_nothing();
         if (spectating() && gates_still_moving(race_state.start_tick))
             collide_with_starting_gates(slot_bike[slot]);
     }

@@ -65,8 +65,9 @@ static void animate_finish_flagger(void) {
     if (!b) return;
     int32_t n = (standings_count > 0 ? standings[0].gates_passed : 0) + 1;
     int32_t lap = 0;
-    if (n >= first_lap_entries)
-        lap = lap_entries > 0 ? (n - first_lap_entries) / lap_entries + 1 : 1;
+    if (n >= first_lap_entry_count)
+        lap = normal_lap_entry_count > 0 ? (n - first_lap_entry_count) / normal_lap_entry_count + 1
+                                         : 1;
     int32_t picture = finish_picture_index(lap, race_state.finishing_lap, race_state.halfway_lap);
     show_animated_picture(b, flaggers.finish_pictures[picture]);
 }
@@ -87,9 +88,9 @@ static void flag_gates_of_riders_in_trouble(void) {
         Bike* bike = slot_bike[slot];
         if (!bike || !bike_needs_flagging(bike)) continue;
         int32_t p = standings[row].gates_passed;
-        if (p >= first_lap_entries && lap_entries > 0)
-            p = first_lap_entries + (p - first_lap_entries) % lap_entries;
-        if (p < 0 || p >= first_lap_entries + lap_entries) continue;
+        if (p >= first_lap_entry_count && normal_lap_entry_count > 0)
+            p = first_lap_entry_count + (p - first_lap_entry_count) % normal_lap_entry_count;
+        if (p < 0 || p >= first_lap_entry_count + normal_lap_entry_count) continue;
         int32_t gate = gate_sequence[p];
         if (gate >= PASS_THROUGH_ENTRY) gate -= PASS_THROUGH_ENTRY;
         if (gate >= 0 && gate < timing_gate_count) timing_gates[gate].flag = 1;
@@ -113,7 +114,7 @@ static void animate_section_flaggers(void) {
 }
 
 void animate_flaggers(void) {
-    if (first_lap_entries + lap_entries <= 0) return;
+    if (first_lap_entry_count + normal_lap_entry_count <= 0) return;
     double t = race_state.current_tick * RACE_TICK_LENGTH;
     double t0 = floor(race_state.five_seconds * RACE_TICK_LENGTH);
     animate_starter(t, t0);

@@ -14,8 +14,8 @@ static const float ENTRY_WIDTH = 21.5f;
 
 int32_t lap_box_lap(int32_t gates_passed) {
     // Without laps (a track without gates) there is no lap to count: lap 0.
-    if (lap_entries <= 0 || gates_passed < first_lap_entries) return 0;
-    return (gates_passed - first_lap_entries) / lap_entries + 1;
+    if (normal_lap_entry_count <= 0 || gates_passed < first_lap_entry_count) return 0;
+    return (gates_passed - first_lap_entry_count) / normal_lap_entry_count + 1;
 }
 
 double running_order_gap(const StandingsEntry* first, const StandingsEntry* row) {

@@ -67,6 +67,18 @@ void terrain_gl_bind_shading_piece(Heightfield* hf, int32_t sx, int32_t sz, int3
     glScalef((ub - ua) / 2.0f, (vb - va) / 2.0f, 1.0f);
 }
 
+// The square's part of its shading piece (or, with terrain normals, of the normal map) over the
+// whole picture, with the blend already set.
+static void draw_shading_quad(Heightfield* hf, int32_t x, int32_t z, int32_t d) {
+    glEnable(GL_TEXTURE_2D);
+    glMatrixMode(GL_TEXTURE);
+    terrain_gl_bind_shading_piece(hf, 2 * x, 2 * z, 2 * d);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    full_quad();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void terrain_gl_render_block(Heightfield* hf, int32_t x, int32_t z, int32_t d) {
     float s = 2.0f / (float)d;
     int32_t tiles = 1 << hf->log2_tiles;
@@ -101,13 +113,7 @@ void terrain_gl_render_block(Heightfield* hf, int32_t x, int32_t z, int32_t d) {
     // 2 x colour x shading: the shading's 128 stands for 1.0, as on the processor.
     glEnable(GL_BLEND);
     glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
-    glEnable(GL_TEXTURE_2D);
-    glMatrixMode(GL_TEXTURE);
-    terrain_gl_bind_shading_piece(hf, 2 * x, 2 * z, 2 * d);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-    full_quad();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    draw_shading_quad(hf, x, z, d);
 }
 
 static void decal_vertex(float s, float t, const float* origin, const float* a2, const float* z2,
@@ -174,13 +180,7 @@ void terrain_gl_draw_block_decals(Heightfield* hf, int32_t x, int32_t z, int32_t
 
 void terrain_gl_render_normal_block(Heightfield* hf, int32_t x, int32_t z, int32_t d) {
     glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glMatrixMode(GL_TEXTURE);
-    terrain_gl_bind_shading_piece(hf, 2 * x, 2 * z, 2 * d);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-    full_quad();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    draw_shading_quad(hf, x, z, d);
     gl_use_program(SHADER_TERRAIN_NORMALS);
     gl_ext.ActiveTextureARB(GL_TEXTURE1_ARB);
     glEnable(GL_TEXTURE_2D);

@@ -16,11 +16,13 @@ void detect_mmx(void) {
 #endif
 }
 
-// floor of a texel coordinate; far values only need to stay far.
+// floor of a texel coordinate (without a library call: composing takes thousands a texture);
+// far values only need to stay far.
 static int32_t floor_int(float value) {
-    float f = floorf(value);
-    if (!(f > -1073741824.0f)) return -1073741824;
-    return f < 1073741824.0f ? (int32_t)f : 1073741824;
+    if (!(value > -1073741824.0f)) return -1073741824;
+    if (!(value < 1073741824.0f)) return 1073741824;
+    int32_t t = (int32_t)value;
+    return (float)t > value ? t - 1 : t;
 }
 
 // trunc of a 16.16 coordinate, kept within the range the spans step through.
@@ -40,28 +42,39 @@ static int texel_range(float p0, float p1, int32_t q, int32_t* first, int32_t* l
     return *last >= *first;
 }
 
-static void compose_tile_cell(Heightfield* hf, int32_t tile, int32_t i, int32_t j, int32_t d) {
+// Where one tile cell of a square lies along one axis, in texels: [p0, p1] and the texels
+// first..last whose centres it holds (valid 0 when none).
+struct CellSpan {
+    float p0, p1;
+    int32_t first, last, valid;
+};
+
+static CellSpan cell_span(int32_t k, int32_t d, int32_t q) {
+    float m = 2.0f / (float)d, fq = (float)q;
+    CellSpan span;
+    span.p0 = (((float)k * m - 1.0f) + 1.0f) * fq * 0.5f;
+    span.p1 = (((float)k * m - 1.0f + m) + 1.0f) * fq * 0.5f;
+    span.valid = texel_range(span.p0, span.p1, q, &span.first, &span.last);
+    return span;
+}
+
+static void compose_tile_cell(Heightfield* hf, int32_t tile, const CellSpan* zs,
+                              const CellSpan* xs) {
     const uint8_t* pixels = hf->tile_pixels[tile];
     int32_t q = hf->block_texture_size;
-    float m = 2.0f / (float)d, fq = (float)q;
-    float px0 = (((float)j * m - 1.0f) + 1.0f) * fq * 0.5f;
-    float px1 = (((float)j * m - 1.0f + m) + 1.0f) * fq * 0.5f;
-    float pz0 = (((float)i * m - 1.0f) + 1.0f) * fq * 0.5f;
-    float pz1 = (((float)i * m - 1.0f + m) + 1.0f) * fq * 0.5f;
-    int32_t r0, r1, c0, c1;
-    if (!texel_range(pz0, pz1, q, &r0, &r1) || !texel_range(px0, px1, q, &c0, &c1)) return;
     // The outer sixteenth of a tile picture is never shown.
     int32_t w = hf->tile_width[tile], h = hf->tile_height[tile];
-    float sx = (float)w * 0.875f / (px1 - px0), sz = (float)h * 0.875f / (pz1 - pz0);
+    float sx = (float)w * 0.875f / (xs->p1 - xs->p0), sz = (float)h * 0.875f / (zs->p1 - zs->p0);
     while (w >= 2 && h >= 2 && sx > 1.0f && sz > 1.0f) {
         pixels += (size_t)w * (size_t)h * 4;
         w /= 2, h /= 2;
         sx *= 0.5f, sz *= 0.5f;
     }
-    int32_t u0 = fixed_16(((float)c0 + 0.5f - px0) * sx + (float)w * 0.0625f);
+    int32_t c0 = xs->first, c1 = xs->last;
+    int32_t u0 = fixed_16(((float)c0 + 0.5f - xs->p0) * sx + (float)w * 0.0625f);
     int32_t du = fixed_16(sx);
-    for (int32_t r = r0; r <= r1; r++) {
-        int32_t row = (int32_t)(((float)r + 0.5f - pz0) * sz + (float)h * 0.0625f);
+    for (int32_t r = zs->first; r <= zs->last; r++) {
+        int32_t row = (int32_t)(((float)r + 0.5f - zs->p0) * sz + (float)h * 0.0625f);
         row = row < 0 ? 0 : (row > h - 1 ? h - 1 : row);
         const uint8_t* source = pixels + (size_t)row * (size_t)w * 4;
         uint8_t* dest = hf->scratch_pixels + ((size_t)r * (size_t)q + (size_t)c0) * 3;
@@ -78,10 +91,18 @@ struct Point {
     float x, z;
 };
 
-// x of the edge a -> b at row centre z; an edge of no height gives its start.
-static float edge_x(Point a, Point b, float z) {
-    if (b.z == a.z) return a.x;
-    return a.x + (z - a.z) * (b.x - a.x) / (b.z - a.z);
+// An edge of the decal's outline, linear in z; one of no height gives its start x.
+struct Edge {
+    float x, z, slope;
+};
+
+static Edge edge_of(Point a, Point b) {
+    Edge e = {a.x, a.z, b.z == a.z ? 0.0f : (b.x - a.x) / (b.z - a.z)};
+    return e;
+}
+
+static float edge_x(const Edge& e, float z) {
+    return e.x + (z - e.z) * e.slope;
 }
 
 // One decal over the picture of a square with corner (x0, z0) feet and f texels a foot.
@@ -129,10 +150,12 @@ static void compose_decal(Heightfield* hf, const Decal* decal, float x0, float z
     else
         span = bilinear ? blend_span_bilinear : blend_span_nearest;
     int32_t du = fixed_16(dudx), dv = fixed_16(dvdx);
+    Edge top_left = edge_of(top, left), left_bottom = edge_of(left, bottom);
+    Edge top_right = edge_of(top, right), right_bottom = edge_of(right, bottom);
     for (int32_t r = r0; r <= r1; r++) {
         float yc = (float)r + 0.5f;
-        float lx = yc < left.z ? edge_x(top, left, yc) : edge_x(left, bottom, yc);
-        float rx = yc < right.z ? edge_x(top, right, yc) : edge_x(right, bottom, yc);
+        float lx = yc < left.z ? edge_x(top_left, yc) : edge_x(left_bottom, yc);
+        float rx = yc < right.z ? edge_x(top_right, yc) : edge_x(right_bottom, yc);
         int32_t c0, c1;
         if (!texel_range(lx, rx, q, &c0, &c1)) continue;
         float cx = (float)c0 + 0.5f;
@@ -147,11 +170,16 @@ void terrain_soft_compose_block(Heightfield* hf, int32_t x, int32_t z, int32_t d
     int32_t q = hf->block_texture_size;
     memset(hf->scratch_pixels, 0, (size_t)q * (size_t)q * 3);
     int32_t tiles = 1 << hf->log2_tiles;
+    // Every row of cells shares the columns' spans: worked out once a square.
+    static CellSpan columns[1 << TERRAIN_MAX_LOG2_TILES];
+    for (int32_t j = 0; j < d; j++) columns[j] = cell_span(j, d, q);
     for (int32_t i = 0; i < d; i++) {
-        for (int32_t j = 0; j < d; j++) {
-            int32_t tile = hf->tilemap[(size_t)(z + i) * (size_t)tiles + (size_t)(x + j)];
-            if (hf->tile_pixels[tile]) compose_tile_cell(hf, tile, i, j, d);
-        }
+        CellSpan row = cell_span(i, d, q);
+        if (!row.valid) continue;
+        const uint8_t* cells = hf->tilemap + (size_t)(z + i) * (size_t)tiles + (size_t)x;
+        for (int32_t j = 0; j < d; j++)
+            if (columns[j].valid && hf->tile_pixels[cells[j]])
+                compose_tile_cell(hf, cells[j], &row, &columns[j]);
     }
     hf->ground_compose_count += d * d;
     if (hf->decals.data) {

@@ -2,8 +2,6 @@
 // vertex arrays), and the per-frame level-of-detail steps the shell calls.
 #include "terrain/terrain_internal.h"
 
-// no_vertex_arrays is core's, shared with the models.
-
 static void bind_ground_textures(void*, const Heightfield* hf, TextureId colour, TextureId normal,
                                  TextureId spec, int32_t) {
     glBindTexture(GL_TEXTURE_2D, colour);

@@ -38,6 +38,7 @@ TextureId terrain_create_placeholder_texture(Heightfield* hf, int32_t check, int
 int terrain_create_lod_textures(Heightfield* hf) {
     framebuffer_error_reported = 0;
     for (int32_t level = 0; level < TERRAIN_DETAIL_LEVELS; level++) {
+        show_progress_spinner("Creating LOD textures");
         int32_t check = 64 >> level, brightness = (1530 - 255 * level) / 6;
         for (int32_t r = 0; r < 4; r++) {
             for (int32_t c = 0; c < 4; c++) {
@@ -59,14 +60,17 @@ int terrain_create_lod_textures(Heightfield* hf) {
     hf->block_textures = (TextureId*)xmalloc((uint32_t)(count * arrays) * sizeof(TextureId));
     hf->block_normal_textures = hf->terrain_normals ? hf->block_textures + count : NULL;
     hf->block_spec_textures = hf->terrain_normals ? hf->block_textures + 2 * count : NULL;
-    for (int32_t b = 0; b < count; b++)
+    for (int32_t b = 0; b < count; b++) {
+        show_progress_spinner("Creating LOD textures");
         hf->block_textures[b] = terrain_create_placeholder_texture(hf, 16, 0);
+    }
     for (int32_t b = 0; b < count && hf->terrain_normals; b++) {
         hf->block_normal_textures[b] = terrain_create_placeholder_texture(hf, 16, 0);
         hf->block_spec_textures[b] = terrain_create_placeholder_texture(hf, 16, 0);
     }
     hf->block_stamps = (int32_t*)xmalloc((uint32_t)count * sizeof(int32_t));
     for (int32_t b = 0; b < count; b++) hf->block_stamps[b] = -1;
+    show_progress_done("Creating LOD textures");
     return 1;
 }
 

@@ -1,7 +1,9 @@
 // The packed-integer spans of the software ground composer, with SSE2 in place of the 64-bit
 // packed instructions they were designed for: every byte is widened to b * 257 in a 16-bit
 // lane, products keep their high 16 bits, sums saturate at 65535 and results at 255. They
-// round differently from the plain spans, by at most a step or two per channel.
+// round differently from the plain spans, by a step or two per channel. Two pixels go through
+// one register, each as [r g b pad] lanes; a pixel's alpha 0 or 255 needs no branch, as the
+// arithmetic keeps or copies it exactly.
 #include <emmintrin.h>
 #include <string.h>
 
@@ -15,55 +17,106 @@ static inline int32_t step(int32_t value, int32_t delta) {
     return (int32_t)((uint32_t)value + (uint32_t)delta);
 }
 
-// Three destination bytes widened to b * 257 in lanes 0..2 (lane 3 zero).
-static inline __m128i load_rgb_wide(const uint8_t* p) {
-    uint32_t bits = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16;
-    __m128i bytes = _mm_cvtsi32_si128((int)bits);
+static inline uint32_t load4(const uint8_t* p) {
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+// The three or six bytes of one or two RGB pixels. Loads and stores of the picture touch
+// exactly the pixels at hand: a load overlapping bytes just stored stalls the processor.
+static inline uint64_t load_pixels(const uint8_t* p, int32_t pixels) {
+    // Whole-integer loads: bytes gathered into a variable in memory would stall as well.
+    uint16_t pair;
+    memcpy(&pair, p, 2);
+    if (pixels == 1) return (uint64_t)pair | (uint64_t)p[2] << 16;
+    uint32_t low;
+    memcpy(&low, p, 4);
+    memcpy(&pair, p + 4, 2);
+    return (uint64_t)low | (uint64_t)pair << 32;
+}
+
+// Two RGB pixels as [r g b 0 r g b 0] widened to b * 257.
+static inline __m128i widen_pair(uint64_t v) {
+    uint64_t spread = (v & 0xFFFFFFull) | ((v & 0xFFFFFF000000ull) << 8);
+    __m128i bytes = _mm_cvtsi64_si128((long long)spread);
     return _mm_unpacklo_epi8(bytes, bytes);
 }
 
-// Lanes 0..2 (values 0..255) packed back into the three destination bytes.
-static inline void store_rgb(uint8_t* p, __m128i lanes) {
-    uint32_t bits = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes));
-    p[0] = (uint8_t)bits, p[1] = (uint8_t)(bits >> 8), p[2] = (uint8_t)(bits >> 16);
+// Lanes [r g b - r g b -] (0..255, saturated) back into the six bytes of two pixels, or the
+// three of the first.
+static inline void store_pair(uint8_t* p, __m128i lanes, int32_t pixels) {
+    uint64_t v = (uint64_t)_mm_cvtsi128_si64(_mm_packus_epi16(lanes, lanes));
+    uint64_t out = (v & 0xFFFFFFull) | ((v >> 8) & 0xFFFFFF000000ull);
+    uint32_t low = (uint32_t)out;
+    uint16_t pair = (uint16_t)low;
+    if (pixels == 1) {
+        memcpy(p, &pair, 2);
+        p[2] = (uint8_t)(low >> 16);
+        return;
+    }
+    pair = (uint16_t)(out >> 32);
+    memcpy(p, &low, 4);
+    memcpy(p + 4, &pair, 2);
 }
 
-// Blends the wide colour c * 257 (alpha in lane 3) over the pixel:
-// ((c*257 x a*257) >> 16 + (d*257 x (255-a)*257) >> 16) >> 8, saturating.
-static inline void blend_wide(uint8_t* dest, __m128i colour, uint32_t alpha) {
-    if (alpha == 0) return;
-    __m128i a = _mm_shufflelo_epi16(colour, 0xFF);
-    __m128i inverse = _mm_xor_si128(a, _mm_set1_epi32(-1)); // 65535 - a*257 = (255 - a)*257
-    __m128i sum =
-        _mm_adds_epu16(_mm_mulhi_epu16(colour, a), _mm_mulhi_epu16(load_rgb_wide(dest), inverse));
-    store_rgb(dest, _mm_srli_epi16(sum, 8));
+// ((c*257 x a*257) >> 16 + (d*257 x (255-a)*257) >> 16) >> 8 for two pixels: colour lanes
+// [r g b a r g b a] (widened), destination lanes widened.
+static inline __m128i blend_pair(__m128i colour, __m128i dest) {
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(colour, 0xFF), 0xFF);
+    __m128i inverse = _mm_xor_si128(alpha, _mm_set1_epi32(-1)); // 65535 - a*257 = (255 - a)*257
+    __m128i sum = _mm_adds_epu16(_mm_mulhi_epu16(colour, alpha), _mm_mulhi_epu16(dest, inverse));
+    return _mm_srli_epi16(sum, 8);
+}
+
+// 1 when coordinate value + k * delta stays within 0 .. limit - 1 (16.16) for k < count, so the
+// texels need no clamping.
+static inline int span_inside(int32_t value, int32_t delta, int32_t count, int32_t limit) {
+    int64_t last = (int64_t)value + (int64_t)delta * (count - 1);
+    return value >= 0 && last >= 0 && value < ((int64_t)limit << 16) &&
+           last < ((int64_t)limit << 16);
+}
+
+// The texel of picture w x h at 16.16 coordinates, clamped when the span may leave it.
+template <int clamped>
+static inline uint32_t nearest_texel(const uint8_t* source, int32_t w, int32_t h, int32_t u,
+                                     int32_t v) {
+    int32_t x = u >> 16, y = v >> 16;
+    if (clamped) x = clamp_int(x, 0, w - 1), y = clamp_int(y, 0, h - 1);
+    return load4(source + ((size_t)y * (size_t)w + (size_t)x) * 4);
+}
+
+template <int clamped>
+static void blend_nearest(uint8_t* dest, int32_t count, const uint8_t* source, int32_t w, int32_t h,
+                          int32_t u, int32_t v, int32_t du, int32_t dv) {
+    for (int32_t k = 0; k < count; k += 2, dest += 6) {
+        int32_t pixels = count - k >= 2 ? 2 : 1;
+        uint64_t texels = nearest_texel<clamped>(source, w, h, u, v);
+        u = step(u, du);
+        v = step(v, dv);
+        if (pixels == 2) {
+            texels |= (uint64_t)nearest_texel<clamped>(source, w, h, u, v) << 32;
+            u = step(u, du);
+            v = step(v, dv);
+        }
+        __m128i bytes = _mm_cvtsi64_si128((long long)texels);
+        __m128i colour = _mm_unpacklo_epi8(bytes, bytes);
+        store_pair(dest, blend_pair(colour, widen_pair(load_pixels(dest, pixels))), pixels);
+    }
 }
 
 void mmx_blend_span_nearest(uint8_t* dest, int32_t count, const uint8_t* source, int32_t w,
                             int32_t h, int32_t u, int32_t v, int32_t du, int32_t dv) {
-    for (int32_t k = 0; k < count; k++, dest += 3) {
-        int32_t x = clamp_int(u >> 16, 0, w - 1), y = clamp_int(v >> 16, 0, h - 1);
-        const uint8_t* texel = source + ((size_t)y * (size_t)w + (size_t)x) * 4;
-        uint32_t alpha = texel[3];
-        if (alpha == 255) {
-            dest[0] = texel[0], dest[1] = texel[1], dest[2] = texel[2];
-        } else if (alpha != 0) {
-            int32_t bits;
-            memcpy(&bits, texel, 4);
-            __m128i bytes = _mm_cvtsi32_si128(bits);
-            blend_wide(dest, _mm_unpacklo_epi8(bytes, bytes), alpha);
-        }
-        u = step(u, du);
-        v = step(v, dv);
-    }
+    if (span_inside(u, du, count, w) && span_inside(v, dv, count, h))
+        blend_nearest<0>(dest, count, source, w, h, u, v, du, dv);
+    else
+        blend_nearest<1>(dest, count, source, w, h, u, v, du, dv);
 }
 
 // The four 16-bit bilinear weights of fractions fx, fy (0..65535), each in four lanes:
 // low half (x, y) and (x+1, y), high half (x, y+1) and (x+1, y+1).
 static inline void bilinear_weights(uint32_t fx, uint32_t fy, __m128i* top, __m128i* bottom) {
-    __m128i across =
-        _mm_setr_epi16((short)(65535 - fx), (short)(65535 - fx), (short)(65535 - fx),
-                       (short)(65535 - fx), (short)fx, (short)fx, (short)fx, (short)fx);
+    __m128i across = _mm_xor_si128(_mm_set1_epi16((short)fx), _mm_setr_epi32(-1, -1, 0, 0));
     *top = _mm_mulhi_epu16(across, _mm_set1_epi16((short)(65535 - fy)));
     *bottom = _mm_mulhi_epu16(across, _mm_set1_epi16((short)fy));
 }
@@ -88,41 +141,56 @@ void mmx_blend_span_bilinear(uint8_t* dest, int32_t count, const uint8_t* source
         __m128i sum = _mm_adds_epu16(_mm_mulhi_epu16(_mm_unpacklo_epi8(row0, row0), top),
                                      _mm_mulhi_epu16(_mm_unpacklo_epi8(row1, row1), bottom));
         sum = _mm_adds_epu16(sum, _mm_srli_si128(sum, 8));
-        __m128i colour = _mm_srli_epi16(sum, 8); // 0..255 a lane
-        uint32_t alpha = (uint32_t)_mm_extract_epi16(colour, 3);
-        blend_wide(dest, _mm_or_si128(colour, _mm_slli_epi16(colour, 8)), alpha);
+        __m128i colour = _mm_srli_epi16(sum, 8); // 0..255 a lane, saturated
+        colour = _mm_or_si128(colour, _mm_slli_epi16(colour, 8));
+        __m128i blended =
+            blend_pair(_mm_unpacklo_epi64(colour, colour), widen_pair(load_pixels(dest, 1)));
+        store_pair(dest, blended, 1);
         u = step(u, du);
         v = step(v, dv);
     }
 }
 
-// Two neighbouring RGB shading samples widened: lanes 0..2 and 3..5.
-static inline __m128i load_two_samples(const uint8_t* p) {
-    uint64_t bits = 0;
-    memcpy(&bits, p, 6);
-    __m128i bytes = _mm_cvtsi64_si128((long long)bits);
-    return _mm_unpacklo_epi8(bytes, bytes);
+// One pixel's bilinear shading F = sum (s*257 x weight) >> 16, saturated, in lanes 0..2 (the
+// other lanes zero): sample x sits in lanes 0..2 of each row's load, sample x + 1 in 3..5.
+static inline __m128i shading_at(const uint8_t* s00, size_t stride, const uint8_t* last,
+                                 uint32_t fx, __m128i inverse_fy, __m128i fy) {
+    __m128i top, bottom;
+    if (s00 <= last) {
+        top = _mm_loadl_epi64((const __m128i*)s00);
+        bottom = _mm_loadl_epi64((const __m128i*)(s00 + stride));
+    } else { // the last pair of samples: eight bytes would pass the end
+        top = _mm_cvtsi64_si128((long long)load_pixels(s00, 2));
+        bottom = _mm_cvtsi64_si128((long long)load_pixels(s00 + stride, 2));
+    }
+    __m128i across =
+        _mm_xor_si128(_mm_set1_epi16((short)fx), _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0));
+    __m128i sum = _mm_adds_epu16(
+        _mm_mulhi_epu16(_mm_unpacklo_epi8(top, top), _mm_mulhi_epu16(across, inverse_fy)),
+        _mm_mulhi_epu16(_mm_unpacklo_epi8(bottom, bottom), _mm_mulhi_epu16(across, fy)));
+    sum = _mm_adds_epu16(sum, _mm_srli_si128(sum, 6));
+    return _mm_and_si128(sum, _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0));
 }
 
 void mmx_modulate_span(uint8_t* dest, int32_t count, const uint8_t* shading, int32_t size,
                        int32_t u, int32_t v, int32_t du) {
     size_t stride = (size_t)size * 3;
     const uint8_t* row = shading + (size_t)(v >> 16) * stride;
+    const uint8_t* last = shading + stride * (size_t)size - stride - 8;
     uint32_t fy = (uint32_t)v & 65535;
-    __m128i keep_low = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
-    for (int32_t k = 0; k < count; k++, dest += 3) {
-        uint32_t fx = (uint32_t)u & 65535;
-        const uint8_t* s00 = row + (size_t)(u >> 16) * 3;
-        // Weights (x, y) in lanes 0..2 and (x+1, y) in 3..5, and the same for row y+1.
-        __m128i across = _mm_setr_epi16((short)(65535 - fx), (short)(65535 - fx),
-                                        (short)(65535 - fx), (short)fx, (short)fx, (short)fx, 0, 0);
-        __m128i top = _mm_mulhi_epu16(across, _mm_set1_epi16((short)(65535 - fy)));
-        __m128i bottom = _mm_mulhi_epu16(across, _mm_set1_epi16((short)fy));
-        __m128i sum = _mm_adds_epu16(_mm_mulhi_epu16(load_two_samples(s00), top),
-                                     _mm_mulhi_epu16(load_two_samples(s00 + stride), bottom));
-        sum = _mm_and_si128(_mm_adds_epu16(sum, _mm_srli_si128(sum, 6)), keep_low);
-        __m128i product = _mm_mulhi_epu16(sum, load_rgb_wide(dest));
-        store_rgb(dest, _mm_srli_epi16(product, 7));
+    __m128i wide_fy = _mm_set1_epi16((short)fy), wide_inverse = _mm_set1_epi16((short)(65535 - fy));
+    for (int32_t k = 0; k < count; k += 2, dest += 6) {
+        int32_t pixels = count - k >= 2 ? 2 : 1;
+        __m128i light = shading_at(row + (size_t)(u >> 16) * 3, stride, last, (uint32_t)u & 65535,
+                                   wide_inverse, wide_fy);
         u = step(u, du);
+        if (pixels == 2) {
+            __m128i second = shading_at(row + (size_t)(u >> 16) * 3, stride, last,
+                                        (uint32_t)u & 65535, wide_inverse, wide_fy);
+            light = _mm_or_si128(light, _mm_slli_si128(second, 8));
+            u = step(u, du);
+        }
+        __m128i colour = widen_pair(load_pixels(dest, pixels));
+        store_pair(dest, _mm_srli_epi16(_mm_mulhi_epu16(light, colour), 7), pixels);
     }
 }

@@ -198,9 +198,6 @@ void terrain_invalidate_rect(Heightfield* hf, int32_t x0, int32_t z0, int32_t x1
 // ---- Ground mesh ------------------------------------------------------------------------------
 // Level-of-detail quadtree over the heights, drawn as triangle fans with the ground textures.
 
-// Set by the shell ("--novertexarrays"): the fans go through glBegin/glEnd instead of arrays.
-extern int32_t no_vertex_arrays;
-
 // Draws the ground with the current projection and model-view; the caller first stores
 // view_position and view_direction (renderer and editor view, after terrain_update_textures).
 void terrain_draw(Heightfield* hf);

@@ -94,6 +94,8 @@ static int read_heights(Heightfield* hf, const char* folder) {
         read_png_heights(hf, folder, &digest);
     stream_close(stream);
     if (!ok) return 0;
+    // The ground mesh needs every node's error before its first frame.
+    terrain_update_lod_errors(hf, INT32_MAX);
     ripemd160_final(&digest);
     if (debug_level == 2) {
         char hex[41];

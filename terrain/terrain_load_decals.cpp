@@ -30,5 +30,6 @@ int terrain_read_decals(Heightfield* hf, const char* folder) {
     stream_close(stream);
     for (int r = 0; r < 8; r++)
         for (int c = 0; c < 8; c++) hf->decal_grid[r][c].count = 0;
+    for (int32_t k = 0; k < hf->decals.count; k++) terrain_decal_grid_add(hf, k);
     return 1;
 }

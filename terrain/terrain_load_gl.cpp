@@ -137,10 +137,10 @@ int terrain_create_gl_resources(Heightfield* hf, int32_t requested_path) {
     load_tile_pictures(hf);
     if (hf->terrain_normals) make_normal_map(hf);
     if (hf->render_path >= 2) make_shading_pieces(hf);
+    terrain_create_lod_textures(hf);
     if (debug_level)
         kobl_log("%lu bytes texture memory used after low detail ground textures\n",
                  (unsigned long)texture_memory_bytes);
     load_decal_pictures(hf);
-    // The ground textures the mesh draws with: chequered until the scheduler composes them.
-    return terrain_create_lod_textures(hf);
+    return 1;
 }

@@ -12,6 +12,11 @@ int gen_write_file(const char* name, const void* data, uint32_t size);
 // Adds a member to "zzzz.saf"; members keep the order in which they are added. 0 on a repeated
 // or unusable name.
 int gen_archive_add(const char* name, const void* data, uint32_t size);
+// Hands a file one of the game's writers made at the scratch path to gen_write_file as name,
+// and removes the scratch file; 1 when written.
+int gen_publish_scratch(const char* scratch, const char* name);
+// Writes a copy of the generated file from under the name to; 1 when written.
+int gen_copy_file(const char* from, const char* to);
 // Writes "zzzz.saf" from the members added; run after every step.
 int gen_write_archive(void);
 // Sets the game folder to write (made when missing); 0 when the path is unusable.
@@ -32,3 +37,14 @@ int gen_title(void);
 int gen_tracks(void);
 // The collision shapes of the default bike, rider and starting gate (loose ".shp" files).
 int gen_shapes(void);
+// The default bike's part models, wheels and bike and wheel pictures, shared by every art set.
+int gen_bike_models(void);
+// The default rider: skinned body, first-person body, helmet, back plate and their pictures.
+int gen_rider_models(void);
+// One ".shp" file of spheres (x, y, z, radius in the body frame) with one surface (the statue
+// shapes of the track objects).
+int gen_write_shape(const char* name, const double (*spheres)[4], int count, double friction,
+                    double spring, double damping);
+// The default tracks' objects: gates, statues, billboards, flaggers, lighting, cameras, map,
+// with their models and pictures.
+int gen_track_objects(void);

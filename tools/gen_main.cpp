@@ -18,6 +18,9 @@ static const GenStep gen_steps[] = {
     {"title", gen_title},
     {"tracks", gen_tracks},
     {"shapes", gen_shapes},
+    {"bike models", gen_bike_models},
+    {"rider models", gen_rider_models},
+    {"track objects", gen_track_objects},
 };
 // clang-format on
 

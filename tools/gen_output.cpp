@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "core/core.h"
 #include "tools/gen.h"
 
@@ -54,4 +56,30 @@ int gen_write_file(const char* name, const void* data, uint32_t size) {
         return 0;
     }
     return 1;
+}
+
+// Everything in a file, through the game's streams.
+static int read_whole_file(const char* path, std::vector<uint8_t>* bytes) {
+    FileStream* stream = stream_open(path, "rb");
+    if (!stream) return 0;
+    uint8_t piece[4096];
+    for (int32_t got; (got = stream_read(stream, piece, (int32_t)sizeof piece)) > 0;)
+        bytes->insert(bytes->end(), piece, piece + got);
+    stream_close(stream);
+    return 1;
+}
+
+int gen_publish_scratch(const char* scratch, const char* name) {
+    std::vector<uint8_t> bytes;
+    if (!read_whole_file(scratch, &bytes)) return 0;
+    remove(scratch);
+    return gen_write_file(name, bytes.data(), (uint32_t)bytes.size());
+}
+
+int gen_copy_file(const char* from, const char* to) {
+    char path[1024];
+    snprintf(path, sizeof path, "%s%s", gen_folder, from);
+    std::vector<uint8_t> bytes;
+    return read_whole_file(path, &bytes) &&
+           gen_write_file(to, bytes.data(), (uint32_t)bytes.size());
 }

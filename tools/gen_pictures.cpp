@@ -23,15 +23,7 @@ static int gen_flat_picture(const char* name, uint8_t red, uint8_t green, uint8_
     char scratch[1100];
     snprintf(scratch, sizeof scratch, "%s.gen_picture.png", gen_output_folder());
     if (!write_png_rgb(scratch, pixels.data(), side, side)) return 0;
-    std::vector<uint8_t> bytes;
-    FileStream* stream = stream_open(scratch, "rb");
-    if (!stream) return 0;
-    uint8_t piece[4096];
-    for (int32_t got; (got = stream_read(stream, piece, (int32_t)sizeof piece)) > 0;)
-        bytes.insert(bytes.end(), piece, piece + got);
-    stream_close(stream);
-    remove(scratch);
-    return gen_write_file(name, bytes.data(), (uint32_t)bytes.size());
+    return gen_publish_scratch(scratch, name);
 }
 
 int gen_pictures(void) {

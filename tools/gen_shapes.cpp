@@ -65,8 +65,10 @@ const GenSphere rider_spheres[] = {
     {0, -0.55, 0.67, 0.4},
 };
 
-// The starting gate of one rider: a barrier 3 ft wide, two rows of seven spheres standing on
-// the ground at the statue's origin.
+// The starting gate of one rider: a plate 3 ft wide and 2.4 ft long lying flat on the ground
+// from its hinge at the statue's origin toward the rider (+z), four rows of seven spheres; the
+// race stands it up by tilting it about its hinge until the start. It stays clear of the front
+// wheel of a rider on his spot (3 ft behind the hinge) however far it is raised.
 const int gate_columns = 7;
 
 struct ShapeText {
@@ -125,15 +127,28 @@ void text_add_wheel(ShapeText* text, double ring_radius, double tube_radius) {
 }
 
 void text_add_gate(ShapeText* text) {
-    text_add_count(text, 2 * gate_columns);
-    for (int row = 0; row < 2; row++)
+    text_add_count(text, 4 * gate_columns);
+    for (int row = 0; row < 4; row++)
         for (int i = 0; i < gate_columns; i++) {
-            GenSphere s = {-1.5 + 0.5 * i, row ? 1.0 : 0.35, 0, 0.3};
+            GenSphere s = {-1.5 + 0.5 * i, 0.1, 0.35 + 0.58 * row, 0.3};
             text_add_sphere(text, s, gate_surface);
         }
 }
 
 } // namespace
+
+int gen_write_shape(const char* name, const double (*spheres)[4], int count, double friction,
+                    double spring, double damping) {
+    ShapeText text = {NULL, 0, 0};
+    text_add_count(&text, count);
+    for (int i = 0; i < count; i++) {
+        GenSphere s = {spheres[i][0], spheres[i][1], spheres[i][2], spheres[i][3]};
+        text_add_sphere(&text, s, GenSurface{friction, spring, damping});
+    }
+    int ok = gen_write_file(name, text.data, (uint32_t)text.size);
+    free(text.data);
+    return ok;
+}
 
 int gen_shapes(void) {
     enum { FRAME, FORK_UPPER, FORK_LOWER, SWINGARM, FRONT_WHEEL, REAR_WHEEL, RIDER, GATE };

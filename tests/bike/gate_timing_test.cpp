@@ -16,17 +16,18 @@ class GateTiming : public BikeTest {
         BikeTest::SetUp();
         timing_gate_count = 4;
         gate_sequence = sequence;
-        first_lap_entries = 3;
-        lap_entries = 4;
+        first_lap_entry_count = 3;
+        normal_lap_entry_count = 4;
         first_lap_timing_gates = 2;
-        lap_timing_gates = 3;
+        normal_lap_timing_gates = 3;
         race_state.start_tick = 1664;
         race_state.finishing_lap = 3;
     }
     void TearDown() override {
         timing_gate_count = 0;
         gate_sequence = NULL;
-        first_lap_entries = lap_entries = first_lap_timing_gates = lap_timing_gates = 0;
+        first_lap_entry_count = normal_lap_entry_count = first_lap_timing_gates =
+            normal_lap_timing_gates = 0;
         standings_count = 0;
         for (Bike*& bike : slot_bike) bike = NULL;
         BikeTest::TearDown();

@@ -182,7 +182,7 @@ TEST_F(Restart, RaceLengthSetsTheLapsToRide) {
     EXPECT_EQ(race_state.halfway_lap, 3);
     EXPECT_EQ(race_state.five_seconds, 640);
     restart(lineup, 10 * 60 * 128, 2);
-    EXPECT_EQ(race_state.race_length, 10 * 60 * 128);
+    EXPECT_EQ(race_state.race_ticks, 10 * 60 * 128);
     EXPECT_EQ(race_state.finishing_lap, RACE_LAP_UNSET);
     EXPECT_EQ(race_state.halfway_lap, RACE_LAP_UNSET);
     EXPECT_EQ(race_state.laps, 2);

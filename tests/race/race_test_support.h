@@ -13,6 +13,7 @@
 
 #include "race/race_internal.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_test_support.h"
 
 inline void write_file(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -40,20 +41,47 @@ inline bool console_has_since(int32_t mark, const std::string& text) {
     return false;
 }
 
-// A field of 2^n tiles a side with heights from height(x, z) in world feet.
-template <typename F> Heightfield* make_ground(int32_t n, float spacing, F height) {
-    Heightfield* hf = (Heightfield*)calloc(1, sizeof(Heightfield));
-    hf->log2_tiles = n;
-    hf->grid_size = (1 << (n + 1)) + 1;
-    hf->grid_spacing = spacing;
-    hf->tile_size = 2 * spacing;
-    hf->field_size = (float)(1 << (n + 1)) * spacing;
-    size_t count = (size_t)hf->grid_size * (size_t)hf->grid_size;
-    hf->heights = (float*)malloc(count * sizeof(float));
-    for (int32_t j = 0; j < hf->grid_size; j++)
-        for (int32_t i = 0; i < hf->grid_size; i++)
-            hf->heights[(size_t)j * hf->grid_size + i] = height(i * spacing, j * spacing);
-    return hf;
+// Every frame body of the first count slots stands and moves at finite numbers.
+inline void expect_bikes_finite(int32_t count) {
+    for (int32_t s = 0; s < count; s++) {
+        ASSERT_NE(slot_bike[s], nullptr) << s;
+        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
+        const dReal* v = dBodyGetLinearVel(bike_get_frame_body(slot_bike[s]));
+        for (int k = 0; k < 3; k++) {
+            EXPECT_TRUE(std::isfinite(p[k])) << s;
+            EXPECT_TRUE(std::isfinite(v[k])) << s;
+        }
+    }
+}
+
+// A line-up of the player and riders - 1 robots from the restart through the gate drop and
+// three seconds of riding.
+inline void ride_past_the_start(int32_t riders) {
+    LineupEntry lineup[RIDER_SLOTS] = {};
+    lineup[0] = LINEUP_PLAYER;
+    for (int32_t s = 1; s < riders; s++) lineup[s] = LINEUP_ROBOT;
+    restart_race(lineup, 0, 0, 0, 3, 1);
+    ASSERT_NE(slot_bike[riders - 1], nullptr);
+    int32_t end = race_state.start_tick + 3 * 128;
+    while (race_state.current_tick < end) step_world();
+    for (int32_t i = 0; i < starting_spot_count; i++) EXPECT_EQ(gate_arm[i], 0.0f) << i;
+    expect_bikes_finite(riders);
+}
+
+// The physics world and contact group of a test, as the shell makes them at start-up.
+inline void make_physics_world(void) {
+    dInitODE2(0);
+    physics_world = dWorldCreate();
+    dWorldSetGravity(physics_world, 0, -32, 0);
+    contact_joint_group = dJointGroupCreate(0);
+}
+
+inline void free_physics_world(void) {
+    dJointGroupDestroy(contact_joint_group);
+    dWorldDestroy(physics_world);
+    contact_joint_group = 0;
+    physics_world = 0;
+    dCloseODE();
 }
 
 class TrackFolderTest : public ::testing::Test {
@@ -77,7 +105,7 @@ class TrackFolderTest : public ::testing::Test {
         free_file_index();
         saved_terrain = current_terrain;
         // Ground rising 0.5 ft per ft along x: object heights show whether they sit on it.
-        ground = make_ground(3, 4.0f, [](float x, float) { return 0.5f * x; });
+        ground = make_test_field(3, 4.0f, [](int32_t i, int32_t) { return 0.5f * 4.0f * i; });
         current_terrain = ground;
         track_folder = "testtrack";
         create_track_object_lists();
@@ -89,8 +117,7 @@ class TrackFolderTest : public ::testing::Test {
         shape_free_all();
         track_folder = NULL;
         current_terrain = saved_terrain;
-        free(ground->heights);
-        free(ground);
+        free_test_field(ground);
         free_file_index();
         std::error_code ignored;
         std::filesystem::remove_all(base, ignored);
@@ -134,19 +161,12 @@ class LoadedTrackTest : public TrackFolderTest {
                 std::filesystem::copy_file(entry.path(), game + entry.path().filename().string());
         make_ground_files();
         free_file_index();
-        dInitODE2(0);
-        physics_world = dWorldCreate();
-        dWorldSetGravity(physics_world, 0, -32, 0);
-        contact_joint_group = dJointGroupCreate(0);
+        make_physics_world();
     }
     void TearDown() override {
         for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) free_rider(slot);
         if (track_folder) free_track();
-        dJointGroupDestroy(contact_joint_group);
-        dWorldDestroy(physics_world);
-        contact_joint_group = 0;
-        physics_world = 0;
-        dCloseODE();
+        free_physics_world();
         create_track_object_lists(); // the base fixture frees its lists
         current_terrain = ground;
         terrain_free(field);
@@ -167,5 +187,40 @@ class LoadedTrackTest : public TrackFolderTest {
         free_file_index();
         track_folder = "testtrack";
         return load_track();
+    }
+};
+
+// A generated default track loaded headless (VT_GAME_DIR as the game root), in a physics world.
+class GeneratedTrackTest {
+  protected:
+    std::string base;
+    Heightfield* saved_terrain = nullptr;
+    Heightfield* field = nullptr;
+
+    void load_generated(const char* folder) {
+        char pattern[] = "/tmp/vt_generated_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base = pattern;
+        setenv("XDG_DATA_HOME", base.c_str(), 1);
+        setenv("VT_HOME", getenv("VT_GAME_DIR"), 1);
+        free_file_index();
+        saved_terrain = current_terrain;
+        field = (Heightfield*)calloc(1, sizeof(Heightfield));
+        current_terrain = field;
+        make_physics_world();
+        track_folder = folder;
+        ASSERT_EQ(load_track(), 1);
+    }
+    void unload_generated() {
+        for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) free_rider(slot);
+        if (track_folder) free_track();
+        track_folder = NULL;
+        shape_free_all();
+        free_physics_world();
+        current_terrain = saved_terrain;
+        free(field);
+        free_file_index();
+        std::error_code ignored;
+        std::filesystem::remove_all(base, ignored);
     }
 };

@@ -5,19 +5,19 @@ namespace {
 
 class Objects : public TrackFolderTest {
   protected:
-    void read_billboards(const std::string& text) {
-        write_track_file("billboards", text);
-        FileStream* stream = stream_open(track_path("billboards").c_str(), "rb");
+    void read_file_with(const char* file, const std::string& text,
+                        void (*read)(FileStream*, const char*)) {
+        write_track_file(file, text);
+        FileStream* stream = stream_open(track_path(file).c_str(), "rb");
         ASSERT_NE(stream, nullptr);
-        read_billboards_file(stream, NULL);
+        read(stream, NULL);
         stream_close(stream);
     }
+    void read_billboards(const std::string& text) {
+        read_file_with("billboards", text, read_billboards_file);
+    }
     void read_statues(const std::string& text) {
-        write_track_file("statues", text);
-        FileStream* stream = stream_open(track_path("statues").c_str(), "rb");
-        ASSERT_NE(stream, nullptr);
-        read_statues_file(stream, NULL);
-        stream_close(stream);
+        read_file_with("statues", text, read_statues_file);
     }
 };
 

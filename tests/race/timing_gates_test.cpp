@@ -18,7 +18,7 @@ class TimingGates : public TrackFolderTest {
         load_timing_gates(track_path("timing_gates").c_str());
     }
     std::vector<int32_t> sequence() {
-        int32_t n = first_lap_entries + lap_entries;
+        int32_t n = first_lap_entry_count + normal_lap_entry_count;
         return gate_sequence ? std::vector<int32_t>(gate_sequence, gate_sequence + n)
                              : std::vector<int32_t>();
     }
@@ -27,12 +27,12 @@ class TimingGates : public TrackFolderTest {
 TEST_F(TimingGates, EntriesAreNormalisedAndOnlyTimingEntriesCount) {
     load(std::string(three_gates) + "firstlap: 100003 -5 7 1\nnormallap: 2 100001 0\n");
     ASSERT_EQ(timing_gate_count, 3);
-    EXPECT_EQ(first_lap_entries, 4);
-    EXPECT_EQ(lap_entries, 3);
+    EXPECT_EQ(first_lap_entry_count, 4);
+    EXPECT_EQ(normal_lap_entry_count, 3);
     // 100003 names the last gate as a pass-through; -5 and 7 are timing entries of gates 0, 2.
     EXPECT_EQ(sequence(), (std::vector<int32_t>{100002, 0, 2, 1, 2, 100001, 0}));
     EXPECT_EQ(first_lap_timing_gates, 3);
-    EXPECT_EQ(lap_timing_gates, 2);
+    EXPECT_EQ(normal_lap_timing_gates, 2);
     EXPECT_FLOAT_EQ(timing_gates[1].radius, 6.0f);
     EXPECT_FLOAT_EQ(timing_gates[2].direction[0], -1.0f);
 }
@@ -55,7 +55,7 @@ TEST_F(TimingGates, IncompleteCoursesLoadNoGates) {
         EXPECT_EQ(timing_gate_count, 0) << c.name;
         EXPECT_EQ(timing_gates, nullptr) << c.name;
         EXPECT_EQ(gate_sequence, nullptr) << c.name;
-        EXPECT_EQ(first_lap_entries + lap_entries, 0) << c.name;
+        EXPECT_EQ(first_lap_entry_count + normal_lap_entry_count, 0) << c.name;
         // The starting gate stays: riders still line up behind it.
         EXPECT_EQ(starting_spot_count, 1) << c.name;
     }
@@ -161,8 +161,8 @@ TEST_F(TimingGates, SaveWithoutAWritableFolderFails) {
 
 TEST_F(TimingGates, GateCountMapsToSequencePositionAndLaps) {
     load(std::string(three_gates) + "firstlap: 0 1 2 0 100001\nnormallap: 2 0 1 100002\n");
-    ASSERT_EQ(first_lap_entries, 5);
-    ASSERT_EQ(lap_entries, 4);
+    ASSERT_EQ(first_lap_entry_count, 5);
+    ASSERT_EQ(normal_lap_entry_count, 4);
     EXPECT_EQ(lap_sequence_position(12), 5 + (7 % 4));
     EXPECT_EQ(gate_for_gate_count(12), 2); // entry 100002
     EXPECT_EQ(gate_for_gate_count(4), 1);  // entry 100001

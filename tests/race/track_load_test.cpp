@@ -2,6 +2,7 @@
 // files that shape the ride, and what a failed load leaves behind.
 #include <zlib.h>
 
+#include "app/app.h"
 #include "race_test_support.h"
 
 namespace {
@@ -145,8 +146,8 @@ TEST_F(TrackLoad, FreeLeavesNothingForTheNextLoad) {
     EXPECT_EQ(timing_gates, nullptr);
     EXPECT_EQ(timing_gate_count, 0);
     EXPECT_EQ(gate_sequence, nullptr);
-    EXPECT_EQ(first_lap_entries + lap_entries, 0);
-    EXPECT_EQ(first_lap_timing_gates + lap_timing_gates, 0);
+    EXPECT_EQ(first_lap_entry_count + normal_lap_entry_count, 0);
+    EXPECT_EQ(first_lap_timing_gates + normal_lap_timing_gates, 0);
     EXPECT_EQ(starting_spot_count, 0);
     EXPECT_EQ(statue_list.data, nullptr);
     EXPECT_EQ(billboard_list.data, nullptr);
@@ -166,6 +167,26 @@ TEST_F(TrackLoad, TrackWithoutGatesStillLoads) {
     EXPECT_EQ(timing_gate_count, 0);
     EXPECT_EQ(first_editable_statue, 0);
     EXPECT_EQ(statue_list.count, 11);
+}
+
+TEST_F(TrackLoad, OnlyListedNamesBecomeFolders) {
+    char folder_name[] = "testtrack";
+    char display[] = "Test Track";
+    char* folders[1] = {folder_name};
+    char* displays[1] = {display};
+    TrackList saved = track_list;
+    track_list = TrackList{folders, displays, 1};
+    // A name from a demo header or a server is the list's own text when it is listed.
+    EXPECT_EQ(find_listed_track("testtrack"), folder_name);
+    EXPECT_EQ(find_listed_track("../testtrack"), nullptr);
+    EXPECT_EQ(find_listed_track("/tmp/testtrack"), nullptr);
+    EXPECT_EQ(find_listed_track("rabbithill"), nullptr);
+    EXPECT_EQ(find_listed_track(NULL), nullptr);
+    ASSERT_EQ(load(), 1);
+    EXPECT_STREQ(track_display_name, "Test Track");
+    free_track();
+    track_folder = NULL;
+    track_list = saved;
 }
 
 } // namespace

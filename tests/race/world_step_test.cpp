@@ -162,18 +162,7 @@ TEST_F(WorldStep, FasterRidersSortFirst) {
 }
 
 TEST_F(WorldStep, HeadlessRaceStartsAndSteps) {
-    LineupEntry lineup[RIDER_SLOTS] = {};
-    lineup[0] = LINEUP_PLAYER;
-    for (int32_t s = 1; s < 20; s++) lineup[s] = LINEUP_ROBOT;
-    restart_race(lineup, 0, 0, 0, 3, 1);
-    ASSERT_NE(slot_bike[19], nullptr);
-    int32_t end = race_state.start_tick + 3 * 128;
-    while (race_state.current_tick < end) step_world();
-    for (int32_t i = 0; i < starting_spot_count; i++) EXPECT_EQ(gate_arm[i], 0.0f);
-    for (int32_t s = 0; s < 20; s++) {
-        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
-        for (int k = 0; k < 3; k++) EXPECT_TRUE(std::isfinite(p[k])) << s;
-    }
+    ride_past_the_start(20);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ class GlScene : public GlTest {
         render_settings.lens_flare = 1;
         memset(&race_state, 0, sizeof race_state);
         race_state.five_seconds = 640;
-        first_lap_entries = lap_entries = 0;
+        first_lap_entry_count = normal_lap_entry_count = 0;
         for (TextureId& t : sky_textures) t = 0;
     }
     void TearDown() override {

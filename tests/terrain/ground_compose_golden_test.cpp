@@ -8,15 +8,6 @@
 
 namespace {
 
-// An RGBA chain of w x h whose level 0 pixel (x, y) is f(x, y); the smaller levels filtered.
-template <typename F> uint8_t* make_picture(int32_t w, int32_t h, F f) {
-    uint8_t* p = (uint8_t*)calloc(mip_chain_bytes(w, h, 4), 1);
-    for (int32_t y = 0; y < h; y++)
-        for (int32_t x = 0; x < w; x++) f(x, y, p + ((size_t)y * w + x) * 4);
-    make_mips_rgba(p, w, h);
-    return p;
-}
-
 uint8_t* flat_picture(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
     return make_picture(
         w, h, [=](int32_t, int32_t, uint8_t* p) { p[0] = r, p[1] = g, p[2] = b, p[3] = a; });

@@ -69,3 +69,54 @@ inline std::vector<int32_t> list_of(const GrowableArray* list) {
     const int32_t* p = (const int32_t*)list->data;
     return std::vector<int32_t>(p, p + list->count);
 }
+
+// An RGBA chain of w x h whose level 0 pixel (x, y) is set by f(x, y, pixel); the smaller
+// levels are filtered from it. Free with free().
+template <typename F> uint8_t* make_picture(int32_t w, int32_t h, F f) {
+    uint8_t* p = (uint8_t*)calloc(mip_chain_bytes(w, h, 4), 1);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) f(x, y, p + ((size_t)y * w + x) * 4);
+    make_mips_rgba(p, w, h);
+    return p;
+}
+
+// Draws the ground with terrain_draw into a side x side framebuffer object cleared to magenta,
+// from view_position pitched down by pitch degrees (0 looks along -z) through a frustum of
+// half width at the near plane; the RGB pixels read back, bottom row first. Needs a context.
+inline std::vector<uint8_t> draw_ground_from_view(Heightfield* hf, int32_t side, double half_width,
+                                                  double near_plane, float pitch) {
+    GLuint colour = 0, depth = 0, fbo = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, side, side, 0, GL_RGB, GL_UNSIGNED_BYTE, NULL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl_ext.GenRenderbuffersEXT(1, &depth);
+    gl_ext.BindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
+    gl_ext.RenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, side, side);
+    gl_ext.GenFramebuffersEXT(1, &fbo);
+    gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+    gl_ext.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                   colour, 0);
+    gl_ext.FramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                      GL_RENDERBUFFER_EXT, depth);
+    glViewport(0, 0, side, side);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-half_width, half_width, -half_width, half_width, near_plane, 5000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(pitch, 1.0f, 0.0f, 0.0f);
+    glTranslatef(-hf->view_position[0], -hf->view_position[1], -hf->view_position[2]);
+    terrain_draw(hf);
+    std::vector<uint8_t> pixels((size_t)side * side * 3);
+    glReadPixels(0, 0, side, side, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glDisable(GL_DEPTH_TEST);
+    gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    gl_ext.DeleteFramebuffersEXT(1, &fbo);
+    gl_ext.DeleteRenderbuffersEXT(1, &depth);
+    glDeleteTextures(1, &colour);
+    return pixels;
+}
