@@ -4,6 +4,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,15 +81,43 @@ Region measure(const Picture& p, int32_t y0, int32_t y1) {
     return r;
 }
 
-// The eye heights the rider view printed (--print-orientation).
-std::vector<double> eye_heights(const std::string& out) {
-    std::vector<double> heights;
+// The share of the rows y0..y1 that are bright and colourless: the starting gate's bars and the
+// bike's plates, never the grass, the dirt or the sky.
+double neutral_share(const Picture& p, int32_t y0, int32_t y1) {
+    int64_t n = 0, total = 0;
+    for (int32_t y = y0; y < y1; y++)
+        for (int32_t x = 0; x < p.width; x++, total++) {
+            const uint8_t* c = &p.rgb[((size_t)y * p.width + x) * 3];
+            int hi = std::max(c[0], std::max(c[1], c[2])),
+                lo = std::min(c[0], std::min(c[1], c[2]));
+            if (hi - lo < 25 && (c[0] + c[1] + c[2]) / 3 > 150) n++;
+        }
+    return (double)n / (double)total;
+}
+
+// The mean colour of a block of the picture.
+void block_mean(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, double out[3]) {
+    out[0] = out[1] = out[2] = 0;
+    for (int32_t y = y0; y < y1; y++)
+        for (int32_t x = x0; x < x1; x++)
+            for (int k = 0; k < 3; k++) out[k] += p.rgb[((size_t)y * p.width + x) * 3 + k];
+    for (int k = 0; k < 3; k++) out[k] /= (double)(x1 - x0) * (double)(y1 - y0);
+}
+
+// The eye positions the rider view printed (--print-orientation), one per frame.
+struct Eye {
+    double x, y, z;
+};
+std::vector<Eye> eye_positions(const std::string& out) {
+    std::vector<Eye> eyes;
     size_t at = 0;
-    while ((at = out.find(" p1=", at)) != std::string::npos) {
-        heights.push_back(atof(out.c_str() + at + 4));
+    while ((at = out.find(" p0=", at)) != std::string::npos) {
+        Eye e;
+        if (sscanf(out.c_str() + at, " p0=%lf p1=%lf p2=%lf", &e.x, &e.y, &e.z) == 3)
+            eyes.push_back(e);
         at += 4;
     }
-    return heights;
+    return eyes;
 }
 
 class E2eRaceView : public ::testing::Test {
@@ -115,7 +145,7 @@ class E2eRaceView : public ::testing::Test {
     }
 };
 
-TEST_F(E2eRaceView, SkyOverGroundFromTheRiderAndTabChangesTheView) {
+TEST_F(E2eRaceView, SkyGroundGateAndRiderThenTabChangesTheView) {
     std::vector<std::string> missing = missing_race_data();
     if (!missing.empty()) {
         std::string list;
@@ -128,12 +158,13 @@ TEST_F(E2eRaceView, SkyOverGroundFromTheRiderAndTabChangesTheView) {
     ASSERT_TRUE(game.pump(60, [&] {
         return home.log().find("Entering the main loop") != std::string::npos;
     })) << home.log();
+    game.pump(0.5, [] { return false; }); // the window takes the keyboard
     press_key(x.display, "Escape");
     game.pump(1.0, [] { return false; });
     ASSERT_TRUE(take_screenshot(1)) << home.log();
-    std::vector<double> heights = eye_heights(game.result.out);
-    ASSERT_FALSE(heights.empty());
-    if (heights.back() < heights.front() - 20.0)
+    std::vector<Eye> eyes = eye_positions(game.result.out);
+    ASSERT_FALSE(eyes.empty());
+    if (eyes.back().y < eyes.front().y - 20.0)
         GTEST_SKIP() << "the riders fall through the ground: the bike's contact passes are missing";
     press_key(x.display, "Tab");
     game.pump(1.0, [] { return false; });
@@ -154,6 +185,16 @@ TEST_F(E2eRaceView, SkyOverGroundFromTheRiderAndTabChangesTheView) {
     EXPECT_GT(difference, 40.0);
     EXPECT_LT(top.spread, bottom.spread);
     EXPECT_GT(bottom.spread, 2.0);
+    // Standing behind the starting gate: its bars (and the bike's own plates) below the horizon.
+    EXPECT_GT(neutral_share(rider, h / 2, h), 0.02);
+    // The third-person camera looks at the followed rider: the middle of the picture shows him,
+    // not the ground all around.
+    double centre[3], ground[3], apart = 0;
+    int32_t w = chase.width;
+    block_mean(chase, w / 2 - 20, h / 2 - 20, w / 2 + 20, h / 2 + 20, centre);
+    block_mean(chase, 0, h * 7 / 8, w, h, ground);
+    for (int k = 0; k < 3; k++) apart += fabs(centre[k] - ground[k]);
+    EXPECT_GT(apart, 40.0);
     // Tab: the chase camera behind the bike instead of the rider's eyes.
     size_t changed = 0;
     for (size_t i = 0; i < rider.rgb.size(); i += 3)
@@ -162,6 +203,46 @@ TEST_F(E2eRaceView, SkyOverGroundFromTheRiderAndTabChangesTheView) {
             24)
             changed++;
     EXPECT_GT(changed, rider.rgb.size() / 3 / 10);
+}
+
+// Holding a key down for a while, as a player does.
+void hold_key(const std::string& display, const char* key, double seconds, GameProcess* game) {
+    std::string down = "DISPLAY=" + display + " xdotool keydown " + key + " >/dev/null 2>&1";
+    std::string up = "DISPLAY=" + display + " xdotool keyup " + key + " >/dev/null 2>&1";
+    ASSERT_EQ(system(down.c_str()), 0);
+    game->pump(seconds, [] { return false; });
+    ASSERT_EQ(system(up.c_str()), 0);
+}
+
+TEST_F(E2eRaceView, TimeTrialRiderRidesOffOnTheThrottleKey) {
+    std::vector<std::string> missing = missing_race_data();
+    if (!missing.empty()) GTEST_SKIP() << "the generated track lacks what a race needs";
+    ASSERT_TRUE(game.start(game_dir() + "/vantrel", {"--print-orientation"},
+                           home.environment(game_dir(), x.display)));
+    ASSERT_TRUE(game.pump(60, [&] {
+        return home.log().find("Entering the main loop") != std::string::npos;
+    })) << home.log();
+    game.pump(0.5, [] { return false; });
+    // Main menu: "Time Trial" (the fourth item), then its "Start".
+    for (const char* key : {"Down", "Down", "Down", "Return", "Down", "Return"}) {
+        press_key(x.display, key);
+        game.pump(0.2, [] { return false; });
+    }
+    ASSERT_TRUE(game.pump(60, [&] { return eye_positions(game.result.out).size() > 10; }))
+        << home.log();
+    game.pump(1.0, [] { return false; });
+    size_t before = eye_positions(game.result.out).size();
+    hold_key(x.display, "x", 2.5, &game);
+    std::vector<Eye> eyes = eye_positions(game.result.out);
+    kill(game.pid, SIGTERM);
+    GameResult r = game.finish(60);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_GT(eyes.size(), before + 10);
+    const Eye& a = eyes[before - 1];
+    const Eye& b = eyes.back();
+    if (b.y < a.y - 20.0) GTEST_SKIP() << "the riders fall through the ground";
+    // Two and a half seconds of throttle carry the rider well down the track.
+    EXPECT_GT(hypot(b.x - a.x, b.z - a.z), 20.0);
 }
 
 } // namespace
