@@ -1,6 +1,7 @@
 // The engine settings the renderer, terrain and texture code read: derived from the menu values
 // first, then overridden by the command line, then handed to the subsystems that read them.
 #include "app/app_internal.h"
+#include "bike/bike.h"
 #include "terrain/terrain.h"
 #include "ui/ui.h"
 
@@ -45,4 +46,6 @@ void publish_engine_settings(void) {
     ground_lod_tolerance = o->detail;
     mmx_available = o->mmx;
     ground_mipmaps_enabled = o->ground_mipmaps;
+    roost_density = o->roost_frequency;
+    rut_depth = o->erode;
 }

@@ -599,16 +599,105 @@ void statue_grid_rebuild(void);
 // (each touched statue's last-touched tick is stamped). The result of the last statue tested.
 int32_t bike_collide_terrain_and_statues(Bike* bike);
 
-// ---- Roost, ruts and the bike setup, as the race calls them -----------------------------------
-// Once per track load, after the starting gates: one billboard per roost particle.
+// ---- Roost and ruts -------------------------------------------------------------------------
+// Dirt thrown by slipping wheels, drawn through a fixed pool of particles each tied to its own
+// billboard of the track, and ruts the wheels dig into the ground.
+enum { ROOST_PARTICLES = 2000 };
+// Settings the shell hands over: particles per roost kind, wheel and tick in hundredths
+// (0..1000, default 1000) and the rut depth (0..100, default 0: no ruts).
+extern int32_t roost_density;
+extern float rut_depth;
+// Once per track load, after its billboards: one billboard for every particle of the pool.
 void roost_pool_init(void);
 // At every race restart: no particle is live and none is drawn.
 void roost_pool_reset(void);
-// Roost from both wheels for this tick (simulated 1 when its contacts were made this tick).
-void bike_spawn_roost(Bike* bike, int32_t simulated);
-// Moves every live roost particle once, at the end of the world step.
+// Every tick after the contacts, for every bike present: dirt from both wheels.
+// contacts_current is 1 when this tick's wheel contacts were made for the bike (local and
+// computer-driven riders), 0 for played-back ones, whose wheels are tested here.
+void bike_spawn_roost(Bike* bike, int32_t contacts_current);
+// Once at the end of every world step: the live particles move, grow, fade and land.
 void roost_update(void);
-// Digs the ruts a bike left behind (only while the rut depth setting is above 0).
+// Every tick after the physics step for each bike that is not played back, while rut_depth
+// is above 0: the wheels' marks are recorded and the ones left behind dug into the ground.
 void bike_make_ruts(Bike* bike);
-// The player's bike setup onto his bike (the restart, after placing him).
+
+// ---- Packed rider state ---------------------------------------------------------------------
+// The 39-byte fixed-point pose and drive state of one rider: the one form in which rider states
+// travel (rider history, demo files, the network). The bytes are a file and wire format, read
+// and written field by field, multi-byte fields little-endian.
+enum {
+    PACKED_STATE_BYTES = 39,
+    PACKED_STATE_V4_BYTES = 26, // the older layout of version-4 demo files
+    PACKED_STATE_VERSION = 5,   // records made live: the history and the network
+};
+struct PackedRiderState {
+    uint8_t bytes[PACKED_STATE_BYTES];
+};
+
+// Every 4th tick for each local and computer-driven rider, and for the network's state
+// packets: the bike's present pose and drive state. Reads the bike only.
+void bike_pack_state(const Bike* bike, PackedRiderState* out);
+// Each tick for every played-back rider: target is the record for this tick, earlier and later
+// the two history records around it and ticks_between the ticks that part them (1 when the
+// history has a single record, which is then all three); version is that of the demo being
+// played, 5 when none. A sleeping bike is placed on target, an awake one pulled toward it.
+void bike_apply_packed_state(Bike* bike, const PackedRiderState* target,
+                             const PackedRiderState* earlier, const PackedRiderState* later,
+                             int32_t ticks_between, int32_t version);
+
+// ---- Bike setup -----------------------------------------------------------------------------
+// The player's bike and riding aids, 57 values in menu units (degrees, mph, clicks) in the
+// widget records the setup pages draw: the menus edit them in place, the settings file and the
+// setup files read and write them as "key=value" lines, apply_bike_setup hands them to a bike.
+// Until the menus keep these records themselves, the bike keeps them here.
+enum { BIKE_SETUP_VALUES = 57, BIKE_SETUP_MODELS = BIKE_DEFINITION_COUNT };
+struct BikeSetup {
+    UiChoice bike; // the 68 models in the menu's order
+    UiTextField name;
+    UiTextField number;
+    UiChoice rider_texture; // picture choices: the display names of list_texture_choices
+    UiChoice head_texture;
+    UiChoice bike_texture; // rebuilt for the model whenever the model is read
+    UiChoice wheel_texture;
+    UiNumber stability;
+    // The advanced stability values: derived from the level, then changeable one by one.
+    UiNumber leveling, roll_damping, roll_limit_angle, roll_limit_factor, steering_damping,
+        steering_strength, max_steering_force, direct_steering, slow_damping_speed,
+        slow_damping_factor, land_damping_falloff, land_damping_factor, full_lock_speed,
+        restricted_lock_speed, restricted_lock;
+    UiChoice arcade, front_brake, rear_brake, stop_wheelies, auto_shift, auto_dab, auto_align;
+    // Read by the controls and the HUD, never applied to the bike.
+    UiChoice sticky_dab, reverse_steering, lean_indicator;
+    UiNumber auto_clutch_rpms, brake_torque, rear_brake_torque, max_dab_speed;
+    UiNumber front_sprocket_adjustment, rear_sprocket_adjustment;
+    UiNumber fork_compression_adjustment, fork_slow_compression_adjustment, fork_rebound_adjustment,
+        fork_slow_rebound_adjustment, fork_spring_rate_adjustment, fork_preload_adjustment,
+        fork_oil_level_adjustment;
+    UiNumber shock_compression_adjustment, shock_slow_compression_adjustment,
+        shock_rebound_adjustment, shock_slow_rebound_adjustment, shock_spring_rate_adjustment,
+        shock_preload_adjustment;
+    UiNumber rider_yspring, rider_ydamping, rider_zspring, rider_zdamping, rider_mass_distribution;
+};
+extern BikeSetup bike_setup;
+
+// Every "key=value" line of "@config" the settings reader does not know, and every line of a
+// setup file: 1 when key is a setup key (the value has then been taken), 0 otherwise.
+int read_bike_setup_key(const char* key, const char* value);
+// The 57 setup lines in their fixed order, after the settings file's own keys and into setup
+// files; 1 when every line was written.
+int write_bike_setup(FileStream* stream);
+// Once at start-up before the settings file, and whenever the stability level changes: the
+// fifteen advanced stability values of a level 0..100.
+void apply_stability(int32_t level);
+// After a setup change and at the race restart: the setup in the bike's own units through its
+// setters; refused (and after a second refusal within 10 s reported) while the bike moves.
 void apply_bike_setup(Bike* bike);
+// The console's "readsetup" and "writesetup" (name "@setups/" + the name given): 1 on success.
+// A setup file is replaced only by a complete new one.
+int read_bike_setup_file(const char* name);
+int write_bike_setup_file(const char* name);
+// The bike-graphics picture prefix of the chosen model ("450uxfv2016-"), for the start-up's
+// picture lists; "" when the model has no definition.
+const char* bike_setup_graphics_prefix(void);
+// The setup's first values, as a player without a settings file starts (tests, a fresh start).
+void bike_setup_reset(void);

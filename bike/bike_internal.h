@@ -218,6 +218,8 @@ int wheel_terrain_first_contact(const Heightfield* hf, const WheelContact* wheel
 void wheel_contact_stiffness(float depth, float tube_radius, float* sigma, float* kp, float* kd);
 // 1 and the contact's first friction direction (unit), or 0 when there is none.
 int wheel_friction_direction(Vec3 normal, Vec3 slip, Vec3 world_axle, Vec3* direction);
+// The tile of the tile map under a world point (x and z, clamped to the map).
+int32_t tile_under(const Heightfield* hf, Vec3 point);
 // The friction coefficient of a tile at a squared sliding speed.
 float wheel_tile_friction(const Heightfield* hf, int32_t tile, float speed_squared);
 // The rolling-resistance drags (light touch, full depth) of a tile at a speed along the ground.
@@ -418,3 +420,120 @@ int32_t statue_grid_cell(float v);
 // The statues of every cell a square of half_side around (x, z) reaches, ascending, each once:
 // a cell's own list, or a merged list kept for the next pass.
 const GrowableArray* statues_near(float x, float z, float half_side);
+
+// ---- Packed rider state ---------------------------------------------------------------------
+// A record read into numbers, before anything is placed: the frame and rider poses, the joint
+// positions, the drive byte and the engine speed. A version-4 record carries the rider's place
+// on its slide instead of its own pose.
+struct DecodedRiderState {
+    double frame_position[3];
+    double frame_quaternion[4]; // w, x, y, z as stored (not of unit length)
+    double steering_angle;
+    double swingarm_angle;
+    double fork_travel; // 0 extended, -fork_travel fully compressed
+    int32_t has_rider_pose;
+    double rider_offset[3];     // rider minus frame position, world axes
+    double rider_quaternion[4]; // w, x, y, z as stored
+    double rider_slide;         // version 4: ft along the definition's slide axis
+    double front_axle_angle;
+    double rear_axle_angle;
+    uint8_t drive;
+    float crank_speed; // rad/s
+};
+// Drive byte: bits 0-2 the gear, 7 while crashed; bit 3 dabbing; bits 4-7 throttle or crash
+// phase.
+enum { DRIVE_CRASHED = 7, DRIVE_DAB_BIT = 8 };
+inline int drive_shows_crash(uint8_t drive) {
+    return (drive & 7) == DRIVE_CRASHED;
+}
+
+// The little-endian unsigned field of width bytes at offset.
+uint32_t packed_read_field(const uint8_t* bytes, int32_t offset, int32_t width);
+// What a stored joint or engine byte stands for; shared by both record layouts.
+double packed_steering_angle(uint32_t byte);
+double packed_axle_angle(uint32_t byte);
+float packed_crank_speed(uint32_t value);
+// The record in numbers: version 4 reads the 26-byte layout, every other version the 39-byte
+// one. The terrain's extent and the bike's definition give the spans.
+void packed_state_decode(const Bike* bike, const PackedRiderState* record, int32_t version,
+                         DecodedRiderState* out);
+void packed_state_decode_v4(const Bike* bike, const uint8_t* bytes, DecodedRiderState* out);
+
+// Places the seven bodies on a record (poses only, velocities untouched) and takes its gear,
+// throttle, engine speed, crash timer and rider attachment. Only the played-back posing calls
+// it.
+void bike_unpack_state(Bike* bike, const PackedRiderState* record, int32_t version);
+// The awake branch of bike_apply_packed_state: the frame is pulled toward the record by a force
+// and a torque whose stiffness rises as the wake level falls; the inputs follow the record.
+void bike_drive_toward_state(Bike* bike, const PackedRiderState* target,
+                             const PackedRiderState* earlier, const PackedRiderState* later,
+                             int32_t ticks_between);
+// The highest existing gear at or below the stored gear bits (never above the fifth index).
+int32_t packed_gear(const Bike* bike, uint32_t bits);
+// The crash timer a stored crash phase stands for.
+inline int32_t packed_crash_timer(uint32_t phase) {
+    return (int32_t)(phase * 127 / 15 + 1);
+}
+// Back on the bike after a record showed a crash: the rider joint is attached again with the
+// rider at its seat, and the rider's present pose put back.
+void bike_reattach_rider(Bike* bike);
+// A crash begins in a record: both feet on their riding targets with the rider's velocity
+// there, while the crash timer still reads 0.
+void bike_place_feet_for_crash(Bike* bike);
+
+// ---- Rotations between orientations ---------------------------------------------------------
+// The rotation matrix (row-major) of a unit quaternion w, x, y, z, in single precision.
+void quat_wxyz_to_matrix(float m[9], double w, double x, double y, double z);
+// The rotation vector (unit axis times angle) about axis that turns v into v + d.
+Vec3 axis_angle_between(Vec3 axis, Vec3 v, Vec3 d);
+// The world angular velocity (rad/s) that turns orientation a into b within one physics tick;
+// quaternions w, x, y, z.
+void angular_velocity_between(float out[3], const double a[4], const double b[4]);
+
+// ---- Bike setup -----------------------------------------------------------------------------
+enum BikeSetupKind { SETUP_CHOICE, SETUP_TEXT, SETUP_NUMBER };
+// One setup key: its text, the kind of its widget and where the widget sits in a BikeSetup.
+struct BikeSetupKey {
+    const char* key;
+    int32_t kind;
+    size_t offset;
+};
+// The 57 keys in the order the setup text is written.
+extern const BikeSetupKey bike_setup_keys[BIKE_SETUP_VALUES];
+// The setup as the program starts (entries, ranges and first values).
+extern const BikeSetup bike_setup_defaults;
+// The widget of a key within a setup record.
+void* bike_setup_widget(BikeSetup* setup, const BikeSetupKey* key);
+// The chosen model's bike-graphics choice built again from the files (selection back to the
+// first entry).
+void bike_setup_list_bike_pictures(void);
+
+// ---- Roost and ruts -------------------------------------------------------------------------
+struct RoostType;
+// One thrown bit of dirt, on the pool's live list or its free list.
+struct RoostParticle {
+    float position[3];
+    float velocity[3];
+    int32_t billboard; // its billboard; -1 or out of the list's range: moves, shows nothing
+    const RoostType* type;
+    RoostParticle* next;
+};
+struct RoostPool {
+    RoostParticle particles[ROOST_PARTICLES];
+    RoostParticle* live;
+    RoostParticle* free_list;
+    int32_t linked; // 1 once a track load gave the particles their billboards
+};
+extern RoostPool roost_pool;
+
+// A particle from the free list with its billboard showing the type's picture, size and
+// colour; 0 when the pool is used up.
+int roost_spawn(const float position[3], const float velocity[3], const RoostType* type);
+// Dirt from one wheel for this tick: at most cap particles of each roost kind of the tile under
+// it, spread by up to max_angle about the axle.
+void wheel_spawn_roost(WheelContact* wheel, int32_t contacts_current, int32_t cap, float max_angle);
+// The wheel's mark of this tick into the bike's ring, when it is on the ground and pushes hard
+// enough.
+void bike_add_wheel_mark(Bike* bike, const WheelContact* wheel);
+// Where x lies from low (0) to high (1), clamped; a span of no length is a step at low.
+float ramp_between(float x, float low, float high);

@@ -54,6 +54,8 @@ float curve_place(const float keys[TERRAIN_CURVE_POINTS], float x, int squared, 
     return t < 0 ? 0 : (t > 1 ? 1 : t);
 }
 
+} // namespace
+
 int32_t tile_under(const Heightfield* hf, Vec3 point) {
     int32_t tiles = 1 << hf->log2_tiles;
     float last = (float)(tiles - 1);
@@ -63,8 +65,6 @@ int32_t tile_under(const Heightfield* hf, Vec3 point) {
     int32_t iz = (int32_t)(fz < 0 ? 0 : (fz > last ? last : fz));
     return hf->tilemap[iz * tiles + ix];
 }
-
-} // namespace
 
 static float wheel_triangle_test(const void* body, const Vec3 triangle[3], Vec3* point,
                                  Vec3* normal) {

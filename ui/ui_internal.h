@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "bike/bike.h"
 #include "ui/ui.h"
 
 // ---- Settings table ---------------------------------------------------------------------------
@@ -163,10 +164,7 @@ void chooser_fill_rows(int32_t page);
 void draw_list_chooser(void);
 void handle_list_chooser_key(uint32_t key);
 
-// Stand-ins until their owners exist: the bike setup's keys in "@config" (the bike's) and the
-// binding capture of the controls page.
-int read_bike_setup_key(const char* key, const char* value);
-void write_bike_setup(FileStream* stream);
+// Stand-in until its owner exists: the binding capture of the controls page.
 int binding_capture_running(void);
 
 // Pages of later work, drawn and handled by stand-ins until they exist.

@@ -1,6 +1,5 @@
 // Stand-ins for the pages and services other work brings: each page shows its title and a
-// "Back to Main Menu" button; the bike setup adds no "@config" keys and no binding capture
-// runs.
+// "Back to Main Menu" button, and no binding capture runs.
 #include "ui/ui_internal.h"
 
 static UiButton placeholder_back = {"Back to Main Menu", {-1, -1, -1, -1}};
@@ -68,10 +67,6 @@ void handle_chat_line_key(uint32_t key) {
 
 void show_later_list_pages(void) {}
 
-int read_bike_setup_key(const char*, const char*) {
-    return 0;
-}
-void write_bike_setup(FileStream*) {}
 // No page starts a capture yet; the main loop's side of it runs all the same.
 BindingCapture binding_capture;
 int binding_capture_running(void) {
