@@ -11,6 +11,59 @@
 // always writes a point. depth is 0.
 void autopilot_line_target(Bike* bike, float out_point[3], int32_t depth);
 
+// ---- Riding lines ---------------------------------------------------------------------------
+// One sample of a ridden path: the frame body's position (ft), its speed (ft/s; negative, sign
+// bit set, when neither wheel touched the ground) and its lean (radians, positive left).
+struct LinePoint {
+    float x, y, z;
+    float speed;
+    float lean;
+};
+
+// One learned line of a gate section, with how it fared. Times in ticks; 1000000 means none.
+struct AutopilotLine {
+    LinePoint* points; // owned by the slot; NULL when the slot is empty
+    int32_t count;     // points; 0 marks an empty slot
+    int32_t time_a;    // ride it was learned from: opening gate to closing gate
+    int32_t time_b;    // opening gate to the end of the following section
+    int32_t tests;     // measured runs by computer riders
+    int32_t min_a, min_b;
+    int32_t sum_a, sum_b;
+    int32_t failures;
+    int32_t last_picked; // tick a computer rider last picked it; -1000000 after each restart
+    int32_t id;          // unique from one gate load to the next; 0 none
+};
+
+enum {
+    LINE_SLOTS = 45,          // lines kept per section
+    LINE_TIME_NONE = 1000000, // no time measured yet
+    LINE_NEVER_PICKED = -1000000,
+};
+
+// The learn setting (--learn on, --nolearn off; off by default): lines files are written only
+// while it is on. Lines are learned in memory either way.
+extern int32_t autopilot_learning;
+
+// ---- Gate passage ---------------------------------------------------------------------------
+// AutopilotState, the AI's record of each rider, lives in the Bike's ai_ fields (reset with the
+// bike's pose). Each of its fields is one Bike field, in the same order:
+//   sample_buffers     ai_samples[2]          the section being ridden goes into buffer k % 2
+//   spoiled            ai_sample_parity       bit b: buffer b holds a section ridden in trouble
+//   driven_line        ai_line                the points a computer rider drives
+//   next_section       ai_line_state          the section whose line is picked next
+//   target_index       ai_line_point          the look-ahead point in ai_line
+//   last_progress_tick ai_progress_tick       tick target_index last advanced
+//   recovery           ai_recovery_state      0 driving, 1..3 recovering
+//   personality        autopilot_personality  0: a human rider
+//   launch_time        ai_random_factor       race-clock time of the launch; 0 not yet drawn
+//   throttle_memory    ai_drive_level         the driving controller's last throttle
+//   lean_limit_tick    ai_drive_tick          tick the ground last limited the lean
+//   followed_ids       ai_section_lines[4]    id of the line picked for section k at k % 4
+// Every tick after a rider's bike step (every rider offline, the own rider online): the race's
+// gate passage test. Stamps gate ticks, ends laps, finishes riders and updates the standings;
+// learns the sections human riders ride cleanly and scores the lines robots follow.
+void autopilot_record_gates_and_lines(Bike* bike);
+
 // ---- What the race asks of the AI -----------------------------------------------------------
 // The timing-gate reader makes the riding-line table (45 empty line slots per section), the
 // lap-plan table (3 per section) and resets the line id counter, for one section per timing
@@ -32,6 +85,3 @@ void autopilot_forget_line_picks(void);
 void bike_set_autopilot_personality(Bike* bike, const char* name);
 // Each tick before a robot's bike step: the robot's inputs.
 void autopilot_update(Bike* bike);
-// Each tick after a rider's bike step: the gate passage test (gate ticks, laps, finish,
-// standings) and the line bookkeeping.
-void autopilot_record_gates_and_lines(Bike* bike);

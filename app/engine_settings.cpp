@@ -1,5 +1,6 @@
 // The engine settings the renderer, terrain and texture code read: derived from the menu values
 // first, then overridden by the command line, then handed to the subsystems that read them.
+#include "ai/ai.h"
 #include "app/app_internal.h"
 #include "bike/bike.h"
 #include "terrain/terrain.h"
@@ -38,6 +39,7 @@ void publish_engine_settings(void) {
     reflections = o->reflections;
     ground_texture_size = o->ground_texture_size;
     debug_level = o->debug_level;
+    autopilot_learning = o->learn;
     texture_detail_levels = o->texture_detail;
     texture_compress = o->texture_compression;
     shaders_in_use = o->shaders;

@@ -411,8 +411,17 @@ int read_points_series(const char* name, PointsSeries* series);
 // The finished race's result into the active series (before a restart and at shutdown).
 void record_series_result(void);
 
-// ---- Stand-ins the renderer and the game keys read until the standings and demo seeking land --
-// The order with penalties, read instead of standings while race_over is set.
+// ---- Standings and results --------------------------------------------------------------------
+// The order with the cut penalties, frozen when the race is over: while race_over is set the
+// cameras, the HUD and the results read it instead of the live standings (same row count).
 extern StandingsEntry final_standings[RIDER_SLOTS];
+// heapsort order of two standings rows: more gates first, then the earlier last gate, then the
+// lower slot.
+int compare_standings(const void* a, const void* b);
+// The rider's penalty in ticks for the gates he missed, measured against the field's time for
+// each stretch he cut; 0 when none.
+int compute_cut_penalty(Bike* bike);
+
+// ---- Stand-in the game keys call until demo seeking lands -------------------------------------
 // Jumps a demo being played by seconds (negative back); nothing while no demo plays.
 void demo_seek(float seconds);

@@ -122,3 +122,18 @@ int shell_editor_mode(void);
 // The editor takes up a loaded track and lets go of it before it is freed.
 void shell_editor_track_loaded(void);
 void shell_editor_track_freed(void);
+
+// ---- Standings and results ----------------------------------------------------------------------
+// The tick at which bike completed lap (1-based), -1 when not recorded.
+int32_t lap_closing_tick(const Bike* bike, int32_t lap);
+// The rider's best lap from the second on (the first starts from the grid), 0 below two laps.
+int32_t best_lap(const Bike* bike);
+// Charges the row's rider his cut penalty: whole laps first, while a penalty is worth more than
+// his best lap, then the rest onto his last gate tick.
+void apply_cut_penalty(StandingsEntry* row, Bike* bike);
+// Writes "@results.txt" from the final standings (through a temporary file, so the old results
+// stay when the new cannot be written); 1 on success.
+int write_results_file(void);
+// What the standings read of the rider history: the tick of a slot's newest recorded state,
+// -1 when it holds none.
+int32_t rider_history_newest_tick(int32_t slot);

@@ -1,17 +1,17 @@
-// The standings, rider history, demos and points series until they are built: no standings,
-// no recorded states, no demo to play or record, no series to score.
-#include "race/race.h"
+// The rider history, demos and points series until they are built: no recorded states, no
+// demo to play or record, no series to score.
+#include "race/race_internal.h"
 
-StandingsEntry standings[RIDER_SLOTS];
-int32_t standings_count;
 RiderDescription demo_riders[RIDER_SLOTS];
 int32_t demo_rider_slot[RIDER_SLOTS];
 int32_t playback_rider_count;
 const char* demo_track_name;
 const char* demo_explicit_path;
 
-void update_standings(void) {}
 void clear_rider_history(int32_t) {}
+int32_t rider_history_newest_tick(int32_t) {
+    return -1;
+}
 void set_rider_from_history(int32_t, int32_t) {}
 int rider_is_ghost(int32_t) {
     return 0;
@@ -32,5 +32,4 @@ int read_points_series(const char*, PointsSeries*) {
     return 0;
 }
 
-StandingsEntry final_standings[RIDER_SLOTS];
 void demo_seek(float) {}

@@ -48,3 +48,6 @@ int gen_write_shape(const char* name, const double (*spheres)[4], int count, dou
 // The default tracks' objects: gates, statues, billboards, flaggers, lighting, cameras, map,
 // with their models and pictures.
 int gen_track_objects(void);
+// The default track's riding lines ("lines_novice", "lines_amateur", "lines_expert"), learned
+// from laps ridden headless along its course.
+int gen_lines(void);

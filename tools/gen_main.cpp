@@ -21,6 +21,7 @@ static const GenStep gen_steps[] = {
     {"bike models", gen_bike_models},
     {"rider models", gen_rider_models},
     {"track objects", gen_track_objects},
+    {"lines", gen_lines},
 };
 // clang-format on
 

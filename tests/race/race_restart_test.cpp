@@ -57,7 +57,8 @@ TEST_F(Restart, EmptyLineUpGetsOneRobotInSlotZero) {
     ASSERT_NE(slot_bike[0], nullptr);
     EXPECT_EQ(slot_kind[0], SLOT_ROBOT);
     EXPECT_STREQ(slot_rider_name[0], "Roborider");
-    EXPECT_EQ(followed_slot, 77); // no rider of its own to follow
+    // No rider of its own to follow: the cameras take the leader of the standings.
+    EXPECT_EQ(followed_slot, 0);
     EXPECT_EQ(time_trial_mode, 0);
 }
 
