@@ -29,6 +29,7 @@ void shut_down(void) {
     progress("Closing audio");
     if (shell_audio) kobl_close_audio(shell_audio);
     shell_audio = NULL;
+    engine_sound_set_audio(NULL);
     close_audio_capture();
     engine_sound_free_tables();
     progress("Writing config files");

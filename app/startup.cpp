@@ -196,6 +196,7 @@ int run_game(int argc, char** argv) {
     } else if (!command_line_options.no_sound) {
         shell_audio = kobl_open_audio(main_window);
     }
+    engine_sound_set_audio(shell_audio);
 
     // The GL capabilities can be asked only inside a frame the window can draw.
     KoblFrame* frame = NULL;
