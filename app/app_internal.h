@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "app/app.h"
+#include "race/race.h"
 
 // ---- Command-line options ---------------------------------------------------------------------
 // The arguments not yet consumed; ended once a lone "--" was seen.
@@ -123,6 +124,53 @@ int draw_frame(const KoblFrame* frame);
 // ---- Views the shell draws itself (rider, third-person camera) --------------------------------
 void draw_rider_view(int32_t slot);
 void draw_third_person_view(void);
+
+// ---- Rider controls ---------------------------------------------------------------------------
+// This tick's ControlVector: rebuilt from zero after every tick's events.
+extern float control_vector[CONTROL_COUNT];
+// The value 0..1 of an axis binding for a reading of -0x7fff..0x7fff; 0 for a binding whose two
+// ends are the same reading.
+float control_axis_value(const ControlBinding* binding, int32_t reading);
+// Reads the bound axes into their map entries and sums the map into controls.
+void build_control_vector(float controls[CONTROL_COUNT]);
+// The race's record of the same nine controls.
+ControlVector to_control_vector(const float controls[CONTROL_COUNT]);
+// Hands the tick's controls on: to the player's bike when the followed slot holds the player,
+// else to the orbit or TV camera (views 3 and 4).
+void apply_tick_controls(const float controls[CONTROL_COUNT]);
+// The settings the renderer reads, copied from the menus and the options once a frame.
+void publish_render_settings(void);
+
+// ---- Game keys ---------------------------------------------------------------------------------
+// The view Tab switches to from view (with --editor the rider view goes to the editor).
+int32_t view_after_tab(int32_t view, int editor);
+// The slot Next (+1) or Previous (-1) Bike would follow; the followed slot when nothing changes.
+int32_t followed_slot_after(int32_t direction);
+
+// ---- Third-person and TV cameras ----------------------------------------------------------------
+// The loop's camera state: the orbit view around another rider, the TV view's cutting and the
+// free camera's zoom; the chase view's last direction of travel.
+struct CameraControl {
+    float orbit_yaw;      // radians, -pi..pi
+    float orbit_distance; // ft, at least 0.25
+    float orbit_height;   // ft above the look-at point
+    float previous_sit;   // the TV view's sit/dab control of the tick before
+    float zoom_speed;     // ft/s along the free camera's view, -100..100
+    int32_t snap;         // the next aiming starts on the rider (a cut)
+    float chase_direction[3];
+};
+extern CameraControl camera_control;
+// The chase camera's direction of travel from the bike's heading F and velocity V (both
+// horizontal); keeps previous when neither gives a direction.
+void chase_direction(const float heading[3], const float velocity[3], int rigid,
+                     const float previous[3], float direction[3]);
+// Where the third-person camera stands: eye, looking at target.
+void third_person_eye(const float target[3], const float side[3], float distance, float height,
+                      float eye[3]);
+// One tick of the orbit view's controls.
+void orbit_control(const float controls[CONTROL_COUNT]);
+// One tick of the TV view's controls: cutting, aiming, the free camera's zoom.
+void tv_control(const float controls[CONTROL_COUNT]);
 
 // ---- Capture ----------------------------------------------------------------------------------
 // One tick of mixed audio is 690 samples: the tick length times 88320.

@@ -36,6 +36,7 @@ int draw_frame(const KoblFrame* frame) {
         command_line_options.window_height = height;
     }
     set_projection((float)width, (float)height, (float)get_setting_number("fov"));
+    publish_render_settings();
     int32_t slot = followed_slot;
     switch (loop_state.view) {
     case VIEW_RIDER:

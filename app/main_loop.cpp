@@ -51,12 +51,16 @@ static const EventSource platform_events = {platform_next, platform_next_until};
 
 static void run_tick(double deadline, double now) {
     take_tick_events(&platform_events, deadline, now, handle_tick_event);
+    if (binding_capture.target) poll_binding_capture();
+    build_control_vector(control_vector);
     int connecting = net_is_connecting();
     // With the player's own rider followed, an open menu freezes the race offline.
     if (loop_state.followed_is_player && menu_page != -1 && !connecting) return;
     if (loop_state.view == VIEW_EDITOR) {
         editor_update();
         if (!connecting) return;
+    } else if (menu_page == -1 && loop_state.view != VIEW_TITLE) {
+        apply_tick_controls(control_vector);
     }
     if (connecting) loop_state.paused = 0;
     net_update();

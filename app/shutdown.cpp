@@ -21,6 +21,7 @@ void shut_down(void) {
     dCloseODE();
     progress("Freeing memory (1)");
     progress("Closing input devices");
+    close_control_axes();
     for (KoblAxis*& axis : loop_state.cursor_axes) {
         if (axis) kobl_close_axis(axis);
         axis = NULL;
@@ -28,6 +29,7 @@ void shut_down(void) {
     progress("Closing audio");
     if (shell_audio) kobl_close_audio(shell_audio);
     shell_audio = NULL;
+    engine_sound_set_audio(NULL);
     close_audio_capture();
     engine_sound_free_tables();
     progress("Writing config files");

@@ -15,6 +15,9 @@ void install_signal_handlers(void) {
     memset(&action, 0, sizeof action);
     action.sa_handler = request_quit;
     sigemptyset(&action.sa_mask);
+    // A write under way (a video frame to standard output) goes on to its end instead of being
+    // cut short; the loop sees the flag after it.
+    action.sa_flags = SA_RESTART;
     // Installed before the window: SDL then leaves its own quit handlers out.
     sigaction(SIGINT, &action, NULL);
     sigaction(SIGTERM, &action, NULL);

@@ -93,28 +93,6 @@ static void set_up_graphics(void) {
     title_texture = texture_load("!@title.png");
 }
 
-static void look_up_keys(void) {
-    MenuKeyCodes* k = &menu_key_codes;
-    const struct {
-        const char* name;
-        uint32_t* code;
-    } keys[] = {{"up", &k->up},
-                {"down", &k->down},
-                {"left", &k->left},
-                {"right", &k->right},
-                {"enter", &k->enter},
-                {"keypad enter", &k->keypad_enter},
-                {"esc", &k->esc},
-                {"pause", &k->pause},
-                {"cursor-left", &k->cursor_left},
-                {"cursor-right", &k->cursor_right},
-                {"page up", &k->page_up},
-                {"page down", &k->page_down},
-                {"close", &k->close}};
-    for (const auto& key : keys) kobl_lookup_key(main_window, key.code, key.name);
-    if (k->close) close_event_code = k->close;
-}
-
 // The world every body lives in (feet and seconds: gravity 32 ft/s^2 down) and the group of
 // the joints that live one physics step; the race takes both down at shutdown.
 static void create_physics_world(void) {
@@ -218,6 +196,7 @@ int run_game(int argc, char** argv) {
     } else if (!command_line_options.no_sound) {
         shell_audio = kobl_open_audio(main_window);
     }
+    engine_sound_set_audio(shell_audio);
 
     // The GL capabilities can be asked only inside a frame the window can draw.
     KoblFrame* frame = NULL;
@@ -236,7 +215,7 @@ int run_game(int argc, char** argv) {
     if (started) {
         loop_state.cursor_axes[0] = kobl_open_axis(main_window, "cursor-x");
         loop_state.cursor_axes[1] = kobl_open_axis(main_window, "cursor-y");
-        look_up_keys();
+        bind_controls();
         create_physics_world();
         start_first_race();
         screen_width = command_line_options.window_width;

@@ -1,5 +1,5 @@
-// The events of one tick: taken from the queue up to the tick's deadline and routed. The close
-// request ends the loop; the rest of the routing (menus, game keys, controls) builds on this.
+// The events of one tick: taken from the queue up to the tick's deadline; handle_tick_event
+// routes each one.
 #include "app/app_internal.h"
 
 volatile sig_atomic_t quit_requested;
@@ -17,13 +17,4 @@ void take_tick_events(const EventSource* source, double deadline, double now,
     } else {
         while (source->next(&code, &pressed)) handle(code, pressed);
     }
-}
-
-void handle_tick_event(KoblEventCode code, int pressed) {
-    if (code == close_event_code || code == KOBL_EVENT_CLOSE) {
-        quit_requested = 1;
-        return;
-    }
-    // The menus tell a drag from a hover by the left button.
-    if (code && code == menu_key_codes.cursor_left) mouse_button_held = pressed;
 }

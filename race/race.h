@@ -427,3 +427,7 @@ int compare_standings(const void* a, const void* b);
 // The rider's penalty in ticks for the gates he missed, measured against the field's time for
 // each stretch he cut; 0 when none.
 int compute_cut_penalty(Bike* bike);
+
+// ---- Stand-in the game keys call until demo seeking lands -------------------------------------
+// Jumps a demo being played by seconds (negative back); nothing while no demo plays.
+void demo_seek(float seconds);

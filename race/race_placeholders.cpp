@@ -23,3 +23,5 @@ void record_series_result(void) {}
 int read_points_series(const char*, PointsSeries*) {
     return 0;
 }
+
+void demo_seek(float) {}

@@ -5,10 +5,14 @@
 #include <stdint.h>
 
 struct Bike;
+struct KoblAudio;
+struct EngineSoundParams;
 
 // ---- Engine sound per rider slot --------------------------------------------------------------
 // At start-up: no slot's engine sound has a stream yet.
 void engine_sound_clear_streams(void);
+// After the shell opens (or closes, with NULL) its audio driver: new riders get voices on it.
+void engine_sound_set_audio(KoblAudio* audio);
 // 1 when the slot's engine sound has a voice to stream into.
 int engine_sound_has_stream(int32_t slot);
 // Once a frame per slot with a bike: synthesises the engine note at this loudness factor.
@@ -20,3 +24,12 @@ void engine_sound_free_samples(void);
 void engine_sound_load(int32_t slot, Bike* bike, const char* bike_texture);
 // When the race frees a slot's bike: stops and frees its voice.
 void engine_sound_free_stream(int32_t slot);
+// The old demo reader: a factor on the slot's loudness (1 heard, 0 silent).
+void engine_sound_set_level(int32_t slot, float level);
+// The slot's engine description, for the console's "pipe" command; NULL for a bad slot.
+EngineSoundParams* engine_sound_slot_params(int32_t slot);
+// Sets the pipe comb taps first..last from the pipe's lengths (ft) and gain.
+void engine_sound_set_pipe(EngineSoundParams* params, float length, float second_length, float gain,
+                           int32_t first_tap, int32_t last_tap);
+// Opens the bike class's default description ("@default250f.braap", ...), or NULL.
+struct FileStream* engine_sound_open_default(const Bike* bike);

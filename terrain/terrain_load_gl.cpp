@@ -64,28 +64,15 @@ static int32_t piece_side(int32_t span) {
 static void make_shading_pieces(Heightfield* hf) {
     int32_t twice_tiles = 2 << hf->log2_tiles;
     int32_t p = (twice_tiles / 128 + 2) / 3;
-    int32_t last = hf->grid_size - 1;
     hf->shading_pieces = p;
     if (debug_level)
         kobl_log("%dx%d low detail textures needed for %dx%d field\n", p, p, hf->grid_size,
                  hf->grid_size);
-    const uint8_t* source = hf->terrain_normals ? hf->normal_map : hf->shading;
     hf->shading_piece_textures = (TextureId*)xmalloc((uint32_t)(p * p) * sizeof(TextureId));
     for (int32_t r = 0; r < p; r++) {
         for (int32_t c = 0; c < p; c++) {
-            int32_t lx = piece_side(twice_tiles - 384 * c + 128);
-            int32_t lz = piece_side(twice_tiles - 384 * r + 128);
-            uint8_t* texel = hf->scratch_pixels;
-            for (int32_t l = 0; l < lz; l++) {
-                int32_t j = 384 * r - 64 + l;
-                j = j < 0 ? 0 : (j > last ? last : j);
-                for (int32_t k = 0; k < lx; k++) {
-                    int32_t i = 384 * c - 64 + k;
-                    i = i < 0 ? 0 : (i > last ? last : i);
-                    memcpy(texel, source + ((size_t)j * (size_t)hf->grid_size + (size_t)i) * 3, 3);
-                    texel += 3;
-                }
-            }
+            int32_t lx, lz;
+            terrain_fill_shading_piece(hf, c, r, hf->scratch_pixels, &lx, &lz);
             hf->shading_piece_textures[r * p + c] =
                 upload_texture_no_mips(hf->scratch_pixels, lx, lz, 3);
         }

@@ -51,3 +51,6 @@ int gen_track_objects(void);
 // The default track's riding lines ("lines_novice", "lines_amateur", "lines_expert"), learned
 // from laps ridden headless along its course.
 int gen_lines(void);
+// The engine sounds: a ".braap" description per bike class, the four- and two-stroke
+// "SOUNDTABLE" tables and their raw 16-bit loops.
+int gen_engine_sounds(void);

@@ -22,6 +22,7 @@ static const GenStep gen_steps[] = {
     {"rider models", gen_rider_models},
     {"track objects", gen_track_objects},
     {"lines", gen_lines},
+    {"engine sounds", gen_engine_sounds},
 };
 // clang-format on
 

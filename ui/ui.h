@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "app/app.h"
 #include "core/core.h"
 #include "platform/kobl.h"
 
@@ -103,47 +104,27 @@ void set_texture_choice_entries(int32_t list, const char** names, int32_t count)
 void show_list_pages(void);
 
 // ---- Control bindings -----------------------------------------------------------------------
-// One bindable action: a key by its platform name, or an axis with the readings that give 0
-// and 1.
-struct ControlBinding {
-    const char* label;
-    const char* key_name; // interned; NULL when an axis is bound
-    KoblEventCode key_code;
-    const char* axis_name; // interned; NULL when a key is bound
-    KoblAxis* axis;
-    float axis_min;
-    float axis_max;
-    UiRect rect;
-};
-// The 20 bindings in the order the controls page lists them and "@config" stores them.
-enum {
-    BIND_THROTTLE,
-    BIND_FRONT_BRAKE,
-    BIND_REAR_BRAKE,
-    BIND_LEFT,
-    BIND_RIGHT,
-    BIND_CLUTCH,
-    BIND_UPSHIFT,
-    BIND_DOWNSHIFT,
-    BIND_DAB,
-    BIND_BACK_UP,
-    BIND_LEAN_FORWARD,
-    BIND_LEAN_BACKWARD,
-    BIND_PAUSE,
-    BIND_STEP,
-    BIND_REWIND,
-    BIND_SKIP,
-    BIND_PREV,
-    BIND_NEXT,
-    BIND_CONSOLE,
-    BIND_SCREENSHOT,
-    CONTROL_BINDING_COUNT
-};
-extern ControlBinding control_bindings[CONTROL_BINDING_COUNT];
+// The bindings themselves are the shell's (app/app.h); the settings file and the controls page
+// fill and rebind them.
 // Fills a binding from its settings text: "(k)" and a key name, a bare key name, or
 // "(min,max)" and an axis name. 0, with the binding unchanged, for an axis range that cannot
 // map readings (equal or non-finite ends); else 1. Key code and axis are set up afterwards.
 int parse_binding(ControlBinding* binding, const char* text);
+
+// ---- Binding capture ------------------------------------------------------------------------
+// The controls page's capture of a new key or axis for a binding; the main loop's events end it
+// ("esc") or give it its pending key while it runs.
+struct BindingCapture {
+    ControlBinding* target; // NULL while no capture runs
+    const char* pending_key_name;
+    uint32_t pending_key_code;
+    double last_change; // game clock
+};
+extern BindingCapture binding_capture;
+// Once a tick after the events while a capture runs.
+void poll_binding_capture(void);
+// Ends the capture with the binding unchanged (the "esc" key).
+void end_binding_capture(void);
 
 // ---- Settings file ----------------------------------------------------------------------------
 // At start-up, after the defaults and before the command line: reads "@config".

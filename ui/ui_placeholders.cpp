@@ -67,8 +67,14 @@ void handle_chat_line_key(uint32_t key) {
 
 void show_later_list_pages(void) {}
 
+// No page starts a capture yet; the main loop's side of it runs all the same.
+BindingCapture binding_capture;
 int binding_capture_running(void) {
-    return 0;
+    return binding_capture.target != NULL;
+}
+void poll_binding_capture(void) {}
+void end_binding_capture(void) {
+    binding_capture.target = NULL;
 }
 // The bike setup's picture choices.
 const char* chosen_bike_graphics_prefix(void) {

@@ -1,0 +1,161 @@
+// Private to render/: the small vector helpers and the steps the renderer's files share, never
+// other subsystems.
+#pragma once
+
+#include <math.h>
+#include <stdint.h>
+
+#include "race/race.h"
+#include "render/render.h"
+
+// ---- Vectors ----------------------------------------------------------------------------------
+// Three floats; the renderer keeps single precision as the drawing does.
+static inline float vec3_dot(const float a[3], const float b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+static inline float vec3_length(const float a[3]) {
+    return sqrtf(vec3_dot(a, a));
+}
+static inline void vec3_set(float out[3], float x, float y, float z) {
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+static inline void vec3_copy(float out[3], const float a[3]) {
+    vec3_set(out, a[0], a[1], a[2]);
+}
+static inline void vec3_sub(float out[3], const float a[3], const float b[3]) {
+    vec3_set(out, a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+static inline void vec3_add(float out[3], const float a[3], const float b[3]) {
+    vec3_set(out, a[0] + b[0], a[1] + b[1], a[2] + b[2]);
+}
+// out = a + k b
+static inline void vec3_add_scaled(float out[3], const float a[3], const float b[3], float k) {
+    vec3_set(out, a[0] + k * b[0], a[1] + k * b[1], a[2] + k * b[2]);
+}
+static inline void vec3_scale(float out[3], const float a[3], float k) {
+    vec3_set(out, a[0] * k, a[1] * k, a[2] * k);
+}
+static inline void vec3_cross(float out[3], const float a[3], const float b[3]) {
+    float x = a[1] * b[2] - a[2] * b[1];
+    float y = a[2] * b[0] - a[0] * b[2];
+    float z = a[0] * b[1] - a[1] * b[0];
+    vec3_set(out, x, y, z);
+}
+// A zero vector stays zero: a degenerate pose draws collapsed instead of poisoning the matrices
+// with NaNs.
+static inline void vec3_normalise(float out[3], const float a[3]) {
+    float l = vec3_length(a);
+    if (l > 0.0f)
+        vec3_scale(out, a, 1.0f / l);
+    else
+        vec3_copy(out, a);
+}
+// Column c of a row-major 3x3 matrix.
+static inline void mat3_column(float out[3], const float m[9], int c) {
+    vec3_set(out, m[c], m[3 + c], m[6 + c]);
+}
+static inline void mat3_set_column(float m[9], int c, const float v[3]) {
+    m[c] = v[0];
+    m[3 + c] = v[1];
+    m[6 + c] = v[2];
+}
+
+// ---- Bodies -----------------------------------------------------------------------------------
+// A rigid body's place as the drawing uses it: position and row-major rotation in floats. The
+// rider is drawn from a copy that may be tilted; the simulated body is never touched.
+struct BodyFrame {
+    float position[3];
+    float rotation[9];
+};
+void read_body_frame(dBodyID body, BodyFrame* frame);
+// world = rotation * local + position
+void frame_point(const BodyFrame* frame, const float local[3], float world[3]);
+void frame_vector(const BodyFrame* frame, const float local[3], float world[3]);
+// Pushes the GL matrix and applies the frame's transform.
+void gl_push_frame(const BodyFrame* frame);
+// Multiplies the GL matrix by a row-major rotation (no translation).
+void gl_multiply_rotation(const float rotation[9]);
+// The rider poses from a given rider-body frame (drawn tilted toward the bars).
+void pose_rider_arms(const Bike* bike, const BodyFrame* rider, float origins[RIDER_BONES][3],
+                     float rotations[RIDER_BONES][9]);
+void pose_rider_legs(const Bike* bike, const BodyFrame* rider, float origins[RIDER_BONES][3],
+                     float rotations[RIDER_BONES][9]);
+void pose_rider_torso(const Bike* bike, const BodyFrame* rider, float origins[RIDER_BONES][3],
+                      float rotations[RIDER_BONES][9]);
+void pose_rider_head(const Bike* bike, const BodyFrame* rider, float position[3], float basis[9]);
+
+// ---- Billboard ordering -----------------------------------------------------------------------
+// The depth key of a point along the camera's back axis b: floor(1024 (b . p + e) + 2^24).
+int32_t billboard_depth_key(const float back[3], const float point[3], float extra);
+// Sorts the count billboard indices at the front of work ascending by their keys (farthest
+// first) with four byte passes, least significant first; a key is the int32 at byte offset
+// index * stride from keys. work holds at least 2 * count words (1 when empty): the sorted list
+// ends in its first half, closed by -1.
+void radix_sort_billboard_indices(const void* keys, int32_t stride, int32_t* work, int32_t count);
+// A billboard as the texture batching sees it: its texture and the ends of its quad relative to
+// the eye (only x and z count).
+struct BillboardSpan {
+    float left[3];
+    float right[3];
+    uint32_t texture;
+};
+// Fills the span of billboard index.
+typedef void (*BillboardSpanFn)(int32_t index, BillboardSpan* span, void* context);
+// 1 when the spans of a and b, seen from the eye, overlap.
+int billboard_spans_overlap(const BillboardSpan* a, const BillboardSpan* b);
+// Moves later billboards of the same texture forward in the sorted list (closed by -1) where no
+// billboard between them overlaps, so the drawing binds fewer textures.
+void batch_billboards_by_texture(int32_t* list, int32_t lookahead, BillboardSpanFn span_of,
+                                 void* context);
+
+// ---- Scene passes -------------------------------------------------------------------------------
+// The lit, blended, textured state of statues and bikes: light 0 with a white material at the
+// draw alpha.
+void begin_lit_textured_pass(void);
+// The sky box around the eye (the model-view holds the camera's rotation only).
+void draw_sky(void);
+// The billboard pass: sorted, batched by texture and drawn facing the camera.
+void draw_billboards(const float eye[3], const float rotation[9]);
+// The rider of every slot: the solid ones now, the see-through ones (ghosts, faded replays)
+// after the billboards.
+void draw_solid_riders(const float eye[3], int32_t followed, float fades[RIDER_SLOTS]);
+// Offline, a replayed rider at distance from the player: 0 within half the fade distance, 1
+// from the whole distance on.
+float replay_fade(float distance, float fade_distance);
+void draw_see_through_riders(const float eye[3], int32_t followed, const float fades[RIDER_SLOTS]);
+
+// The TV view's running-order strip and lap box, over a track camera's picture.
+void draw_tv_overlay(void);
+// The lap shown in the lap box for a gate count; 0 on a track without laps.
+int32_t lap_box_lap(int32_t gates_passed);
+// The gap "%7.3f" of a row behind the first, in seconds; 0 when not known or not behind.
+double running_order_gap(const StandingsEntry* first, const StandingsEntry* row);
+
+// ---- Flagger pictures -------------------------------------------------------------------------
+// The starter's walk from A to B, 0..1, at time t (s) with T0 the race start second.
+float starter_walk_fraction(double t, double t0, float duration);
+// Which of the starter's five pictures shows at time t.
+int32_t starter_picture_index(double t, double t0, float duration);
+// Which of the finish flagger's four pictures shows for the leader's lap.
+int32_t finish_picture_index(int32_t leader_lap, int32_t finishing_lap, int32_t halfway_lap);
+// Step 2 of a scene: the starter walks, the finish flagger shows the race phase and the section
+// flaggers wave at the gates riders in trouble come to next.
+void animate_flaggers(void);
+
+// ---- Camera math ------------------------------------------------------------------------------
+// The rotation of a camera at eye looking at target with the world's up (0, 1, 0).
+void build_look_at_matrix(float matrix[9], const float eye[3], const float target[3]);
+
+// ---- Camera keyframes -------------------------------------------------------------------------
+// The camera of the keyframe list at a tick: position, quaternion (x, y, z, w) and fov.
+void sample_camera_keyframes(const CameraKeyframe* frames, int32_t count, int32_t tick,
+                             float position[3], float quaternion[4], float* fov);
+// The camera rotation of a keyframe quaternion (x, y, z, w): the same as build_camera_matrix for
+// the yaw and pitch it was made from.
+void keyframe_rotation(const float quaternion[4], float matrix[9]);
+
+// ---- Lens flare -------------------------------------------------------------------------------
+// The edge fade of a screen coordinate u within -t..t with a fade band of n.
+float flare_edge_fade(float u, float t, float n);

@@ -1,0 +1,248 @@
+// A race as a player sees it: the game started on the default track, the main menu closed with a
+// real Esc key press, the frame saved with the screenshot key; then Tab for the next view.
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "game_process.h"
+
+namespace {
+
+std::string game_dir() {
+    const char* dir = getenv("VT_GAME_DIR");
+    return dir ? dir : "";
+}
+
+// What the view needs of the generated data: the gate and grid, the sky, the riders' models.
+std::vector<std::string> missing_race_data() {
+    std::vector<std::string> missing;
+    const std::string track = game_dir() + "/rabbithill/";
+    if (!std::filesystem::exists(track + "timing_gates")) missing.push_back("timing_gates");
+    if (!std::filesystem::exists(track + "lighting") &&
+        !std::filesystem::exists(game_dir() + "/sky-n.ppm"))
+        missing.push_back("sky pictures");
+    if (!std::filesystem::exists(game_dir() + "/rider_body.hm")) missing.push_back("bike models");
+    return missing;
+}
+
+// Sends real key presses to the X server the game runs on.
+void press_key(const std::string& display, const char* key) {
+    std::string command = "DISPLAY=" + display + " xdotool key " + key + " >/dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+}
+
+struct Picture {
+    std::vector<uint8_t> rgb; // rows top first
+    int32_t width = 0, height = 0;
+};
+
+bool read_picture(const std::string& path, Picture* picture) {
+    MipChainImage* pixels = NULL;
+    char* info = NULL;
+    int32_t bpp = 0;
+    if (!read_png_texture(path.c_str(), &pixels, &picture->width, &picture->height, &bpp, &info))
+        return false;
+    picture->rgb.clear();
+    for (int32_t i = 0; i < picture->width * picture->height; i++)
+        for (int k = 0; k < 3; k++) picture->rgb.push_back(pixels[i * bpp + k]);
+    mem_free(pixels);
+    mem_free(info);
+    return true;
+}
+
+// Mean colour and brightness spread of the rows y0..y1 (top first).
+struct Region {
+    double mean[3] = {0, 0, 0};
+    double spread = 0;
+};
+
+Region measure(const Picture& p, int32_t y0, int32_t y1) {
+    Region r;
+    double sum2 = 0, sum = 0;
+    int64_t n = 0;
+    for (int32_t y = y0; y < y1; y++)
+        for (int32_t x = 0; x < p.width; x++, n++) {
+            const uint8_t* c = &p.rgb[((size_t)y * p.width + x) * 3];
+            double l = (c[0] + c[1] + c[2]) / 3.0;
+            for (int k = 0; k < 3; k++) r.mean[k] += c[k];
+            sum += l;
+            sum2 += l * l;
+        }
+    for (double& m : r.mean) m /= (double)n;
+    double mean = sum / (double)n;
+    r.spread = sqrt(sum2 / (double)n - mean * mean);
+    return r;
+}
+
+// The share of the rows y0..y1 that are bright and colourless: the starting gate's bars and the
+// bike's plates, never the grass, the dirt or the sky.
+double neutral_share(const Picture& p, int32_t y0, int32_t y1) {
+    int64_t n = 0, total = 0;
+    for (int32_t y = y0; y < y1; y++)
+        for (int32_t x = 0; x < p.width; x++, total++) {
+            const uint8_t* c = &p.rgb[((size_t)y * p.width + x) * 3];
+            int hi = std::max(c[0], std::max(c[1], c[2])),
+                lo = std::min(c[0], std::min(c[1], c[2]));
+            if (hi - lo < 25 && (c[0] + c[1] + c[2]) / 3 > 150) n++;
+        }
+    return (double)n / (double)total;
+}
+
+// The mean colour of a block of the picture.
+void block_mean(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, double out[3]) {
+    out[0] = out[1] = out[2] = 0;
+    for (int32_t y = y0; y < y1; y++)
+        for (int32_t x = x0; x < x1; x++)
+            for (int k = 0; k < 3; k++) out[k] += p.rgb[((size_t)y * p.width + x) * 3 + k];
+    for (int k = 0; k < 3; k++) out[k] /= (double)(x1 - x0) * (double)(y1 - y0);
+}
+
+// The eye positions the rider view printed (--print-orientation), one per frame.
+struct Eye {
+    double x, y, z;
+};
+std::vector<Eye> eye_positions(const std::string& out) {
+    std::vector<Eye> eyes;
+    size_t at = 0;
+    while ((at = out.find(" p0=", at)) != std::string::npos) {
+        Eye e;
+        if (sscanf(out.c_str() + at, " p0=%lf p1=%lf p2=%lf", &e.x, &e.y, &e.z) == 3)
+            eyes.push_back(e);
+        at += 4;
+    }
+    return eyes;
+}
+
+class E2eRaceView : public ::testing::Test {
+  protected:
+    OwnXServer x;
+    TemporaryHome home;
+    GameProcess game;
+    void SetUp() override {
+        ASSERT_FALSE(game_dir().empty());
+        ASSERT_TRUE(std::filesystem::exists(game_dir() + "/vantrel"));
+        ASSERT_TRUE(x.start("640x480x24"));
+    }
+    std::string screenshot(int n) const {
+        char name[32];
+        snprintf(name, sizeof name, "screenshot%03d.png", n);
+        return home.user_folder() + name;
+    }
+    // Presses the screenshot key and waits for the picture.
+    bool take_screenshot(int n) {
+        press_key(x.display, "s");
+        return game.pump(20, [&] {
+            return home.log().find(screenshot(n).substr(home.user_folder().size())) !=
+                   std::string::npos;
+        });
+    }
+};
+
+TEST_F(E2eRaceView, SkyGroundGateAndRiderThenTabChangesTheView) {
+    std::vector<std::string> missing = missing_race_data();
+    if (!missing.empty()) {
+        std::string list;
+        for (const std::string& m : missing) list += " " + m;
+        GTEST_SKIP() << "the generated track lacks:" << list;
+    }
+    ASSERT_TRUE(game.start(game_dir() + "/vantrel",
+                           {"--track", "rabbithill", "--print-orientation"},
+                           home.environment(game_dir(), x.display)));
+    ASSERT_TRUE(game.pump(60, [&] {
+        return home.log().find("Entering the main loop") != std::string::npos;
+    })) << home.log();
+    game.pump(0.5, [] { return false; }); // the window takes the keyboard
+    press_key(x.display, "Escape");
+    game.pump(1.0, [] { return false; });
+    ASSERT_TRUE(take_screenshot(1)) << home.log();
+    std::vector<Eye> eyes = eye_positions(game.result.out);
+    ASSERT_FALSE(eyes.empty());
+    if (eyes.back().y < eyes.front().y - 20.0)
+        GTEST_SKIP() << "the riders fall through the ground: the bike's contact passes are missing";
+    press_key(x.display, "Tab");
+    game.pump(1.0, [] { return false; });
+    ASSERT_TRUE(take_screenshot(2)) << home.log();
+    kill(game.pid, SIGTERM);
+    GameResult r = game.finish(60);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    Picture rider, chase;
+    ASSERT_TRUE(read_picture(screenshot(1), &rider));
+    ASSERT_TRUE(read_picture(screenshot(2), &chase));
+    ASSERT_EQ(rider.width, chase.width);
+    int32_t h = rider.height;
+    Region top = measure(rider, 0, h / 4), bottom = measure(rider, h * 3 / 4, h);
+    // The sky is smooth, the composed ground textured, and they look nothing alike.
+    double difference = 0;
+    for (int k = 0; k < 3; k++) difference += fabs(top.mean[k] - bottom.mean[k]);
+    EXPECT_GT(difference, 40.0);
+    EXPECT_LT(top.spread, bottom.spread);
+    EXPECT_GT(bottom.spread, 2.0);
+    // Standing behind the starting gate: its bars (and the bike's own plates) below the horizon.
+    EXPECT_GT(neutral_share(rider, h / 2, h), 0.02);
+    // The third-person camera looks at the followed rider: the middle of the picture shows him,
+    // not the ground all around.
+    double centre[3], ground[3], apart = 0;
+    int32_t w = chase.width;
+    block_mean(chase, w / 2 - 20, h / 2 - 20, w / 2 + 20, h / 2 + 20, centre);
+    block_mean(chase, 0, h * 7 / 8, w, h, ground);
+    for (int k = 0; k < 3; k++) apart += fabs(centre[k] - ground[k]);
+    EXPECT_GT(apart, 40.0);
+    // Tab: the chase camera behind the bike instead of the rider's eyes.
+    size_t changed = 0;
+    for (size_t i = 0; i < rider.rgb.size(); i += 3)
+        if (abs(rider.rgb[i] - chase.rgb[i]) + abs(rider.rgb[i + 1] - chase.rgb[i + 1]) +
+                abs(rider.rgb[i + 2] - chase.rgb[i + 2]) >
+            24)
+            changed++;
+    EXPECT_GT(changed, rider.rgb.size() / 3 / 10);
+}
+
+// Holding a key down for a while, as a player does.
+void hold_key(const std::string& display, const char* key, double seconds, GameProcess* game) {
+    std::string down = "DISPLAY=" + display + " xdotool keydown " + key + " >/dev/null 2>&1";
+    std::string up = "DISPLAY=" + display + " xdotool keyup " + key + " >/dev/null 2>&1";
+    ASSERT_EQ(system(down.c_str()), 0);
+    game->pump(seconds, [] { return false; });
+    ASSERT_EQ(system(up.c_str()), 0);
+}
+
+TEST_F(E2eRaceView, TimeTrialRiderRidesOffOnTheThrottleKey) {
+    std::vector<std::string> missing = missing_race_data();
+    if (!missing.empty()) GTEST_SKIP() << "the generated track lacks what a race needs";
+    ASSERT_TRUE(game.start(game_dir() + "/vantrel", {"--print-orientation"},
+                           home.environment(game_dir(), x.display)));
+    ASSERT_TRUE(game.pump(60, [&] {
+        return home.log().find("Entering the main loop") != std::string::npos;
+    })) << home.log();
+    game.pump(0.5, [] { return false; });
+    // Main menu: "Time Trial" (the fourth item), then its "Start".
+    for (const char* key : {"Down", "Down", "Down", "Return", "Down", "Return"}) {
+        press_key(x.display, key);
+        game.pump(0.2, [] { return false; });
+    }
+    ASSERT_TRUE(game.pump(60, [&] { return eye_positions(game.result.out).size() > 10; }))
+        << home.log();
+    game.pump(1.0, [] { return false; });
+    size_t before = eye_positions(game.result.out).size();
+    hold_key(x.display, "x", 2.5, &game);
+    std::vector<Eye> eyes = eye_positions(game.result.out);
+    kill(game.pid, SIGTERM);
+    GameResult r = game.finish(60);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_GT(eyes.size(), before + 10);
+    const Eye& a = eyes[before - 1];
+    const Eye& b = eyes.back();
+    if (b.y < a.y - 20.0) GTEST_SKIP() << "the riders fall through the ground";
+    // Two and a half seconds of throttle carry the rider well down the track.
+    EXPECT_GT(hypot(b.x - a.x, b.z - a.z), 20.0);
+}
+
+} // namespace
