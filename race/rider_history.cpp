@@ -4,13 +4,7 @@
 
 #include "race/race_internal.h"
 
-RiderHistory rider_history = [] {
-    // Every ring starts cleared: an empty entry is marked by tick -1, not by tick 0.
-    static RiderHistory cleared;
-    for (int32_t slot = 0; slot < RIDER_SLOTS; slot++)
-        for (int32_t i = 0; i < HISTORY_LENGTH; i++) cleared.ticks[slot][i] = -1;
-    return cleared;
-}();
+RiderHistory rider_history;
 
 static int32_t ring_prev(int32_t i) {
     return i == 0 ? HISTORY_LENGTH - 1 : i - 1;
@@ -31,6 +25,12 @@ void clear_rider_history(int32_t slot) {
     rider_history.unsaved[slot] = 0;
     rider_history.head[slot] = 0;
 }
+
+// Every ring starts cleared: an empty entry is marked by tick -1, not by tick 0.
+static const int history_cleared_at_start = [] {
+    for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) clear_rider_history(slot);
+    return 1;
+}();
 
 int32_t rider_history_newest_tick(int32_t slot) {
     if (!slot_in_range(slot)) return -1;
