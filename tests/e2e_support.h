@@ -79,7 +79,7 @@ inline size_t changed_pixels(const Picture& a, const Picture& b, int threshold =
 }
 
 // The eye positions the rider view printed (--print-orientation), one per frame, with the race
-// clock of that frame.
+// clock of that frame. Only whole lines count: the pipe may have handed over half of the last.
 struct Eye {
     double t, x, y, z;
 };
@@ -87,6 +87,7 @@ inline std::vector<Eye> eye_positions(const std::string& out) {
     std::vector<Eye> eyes;
     size_t at = 0;
     while ((at = out.find(" p0=", at)) != std::string::npos) {
+        if (out.find('\n', at) == std::string::npos) break;
         Eye e;
         size_t line = out.rfind('\n', at);
         line = line == std::string::npos ? 0 : line + 1;

@@ -57,7 +57,7 @@ class E2eMenuRace : public ::testing::Test {
     GameResult quit_from_main_menu(GameProcess* game) {
         keys(game, repeat("Down", 8));
         keys(game, {"Return"});
-        game->pump(0.5, [] { return false; });
+        game->pump(1.0, [] { return false; }); // a slow frame must not swallow the next key
         keys(game, {"Return"});
         return game->finish(60);
     }
@@ -71,7 +71,7 @@ TEST_F(E2eMenuRace, NewRaceFromTheMenuRideOffTheGateQuitAndTheSettingsStay) {
 
     // "New Race"; Laps 5 -> 3; Gate 1 Empty -> Human; Gate 20 Human -> Empty; back up to "Start".
     keys(&game, {"Return"});
-    game.pump(0.3, [] { return false; });
+    game.pump(1.0, [] { return false; });
     keys(&game, repeat("Down", 6));
     keys(&game, {"Left", "Left", "Down", "Right"});
     keys(&game, repeat("Down", 19));
@@ -108,8 +108,10 @@ TEST_F(E2eMenuRace, NewRaceFromTheMenuRideOffTheGateQuitAndTheSettingsStay) {
     ASSERT_TRUE(take_screenshot(&game, 2)) << home.log();
 
     // Esc opens the main menu over the race; "Quit" and a key end the game.
+    // The race goes on drawing under the menu; a few frames later the page takes keys.
     keys(&game, {"Escape"});
-    game.pump(0.3, [] { return false; });
+    size_t frames = race_eyes().size();
+    game.pump(10, [&] { return race_eyes().size() > frames + 5; });
     GameResult r = quit_from_main_menu(&game);
     EXPECT_FALSE(r.timed_out) << home.log();
     EXPECT_EQ(r.exit_code, 0) << r.err;
