@@ -11,51 +11,9 @@
 #include <vector>
 
 #include "core/core.h"
-#include "game_process.h"
+#include "e2e_support.h"
 
 namespace {
-
-std::string game_dir() {
-    const char* dir = getenv("VT_GAME_DIR");
-    return dir ? dir : "";
-}
-
-// What the view needs of the generated data: the gate and grid, the sky, the riders' models.
-std::vector<std::string> missing_race_data() {
-    std::vector<std::string> missing;
-    const std::string track = game_dir() + "/rabbithill/";
-    if (!std::filesystem::exists(track + "timing_gates")) missing.push_back("timing_gates");
-    if (!std::filesystem::exists(track + "lighting") &&
-        !std::filesystem::exists(game_dir() + "/sky-n.ppm"))
-        missing.push_back("sky pictures");
-    if (!std::filesystem::exists(game_dir() + "/rider_body.hm")) missing.push_back("bike models");
-    return missing;
-}
-
-// Sends real key presses to the X server the game runs on.
-void press_key(const std::string& display, const char* key) {
-    std::string command = "DISPLAY=" + display + " xdotool key " + key + " >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0) << command;
-}
-
-struct Picture {
-    std::vector<uint8_t> rgb; // rows top first
-    int32_t width = 0, height = 0;
-};
-
-bool read_picture(const std::string& path, Picture* picture) {
-    MipChainImage* pixels = NULL;
-    char* info = NULL;
-    int32_t bpp = 0;
-    if (!read_png_texture(path.c_str(), &pixels, &picture->width, &picture->height, &bpp, &info))
-        return false;
-    picture->rgb.clear();
-    for (int32_t i = 0; i < picture->width * picture->height; i++)
-        for (int k = 0; k < 3; k++) picture->rgb.push_back(pixels[i * bpp + k]);
-    mem_free(pixels);
-    mem_free(info);
-    return true;
-}
 
 // Mean colour and brightness spread of the rows y0..y1 (top first).
 struct Region {
@@ -102,22 +60,6 @@ void block_mean(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1
         for (int32_t x = x0; x < x1; x++)
             for (int k = 0; k < 3; k++) out[k] += p.rgb[((size_t)y * p.width + x) * 3 + k];
     for (int k = 0; k < 3; k++) out[k] /= (double)(x1 - x0) * (double)(y1 - y0);
-}
-
-// The eye positions the rider view printed (--print-orientation), one per frame.
-struct Eye {
-    double x, y, z;
-};
-std::vector<Eye> eye_positions(const std::string& out) {
-    std::vector<Eye> eyes;
-    size_t at = 0;
-    while ((at = out.find(" p0=", at)) != std::string::npos) {
-        Eye e;
-        if (sscanf(out.c_str() + at, " p0=%lf p1=%lf p2=%lf", &e.x, &e.y, &e.z) == 3)
-            eyes.push_back(e);
-        at += 4;
-    }
-    return eyes;
 }
 
 class E2eRaceView : public ::testing::Test {
@@ -196,22 +138,7 @@ TEST_F(E2eRaceView, SkyGroundGateAndRiderThenTabChangesTheView) {
     for (int k = 0; k < 3; k++) apart += fabs(centre[k] - ground[k]);
     EXPECT_GT(apart, 40.0);
     // Tab: the chase camera behind the bike instead of the rider's eyes.
-    size_t changed = 0;
-    for (size_t i = 0; i < rider.rgb.size(); i += 3)
-        if (abs(rider.rgb[i] - chase.rgb[i]) + abs(rider.rgb[i + 1] - chase.rgb[i + 1]) +
-                abs(rider.rgb[i + 2] - chase.rgb[i + 2]) >
-            24)
-            changed++;
-    EXPECT_GT(changed, rider.rgb.size() / 3 / 10);
-}
-
-// Holding a key down for a while, as a player does.
-void hold_key(const std::string& display, const char* key, double seconds, GameProcess* game) {
-    std::string down = "DISPLAY=" + display + " xdotool keydown " + key + " >/dev/null 2>&1";
-    std::string up = "DISPLAY=" + display + " xdotool keyup " + key + " >/dev/null 2>&1";
-    ASSERT_EQ(system(down.c_str()), 0);
-    game->pump(seconds, [] { return false; });
-    ASSERT_EQ(system(up.c_str()), 0);
+    EXPECT_GT(changed_pixels(rider, chase), rider.rgb.size() / 3 / 10);
 }
 
 TEST_F(E2eRaceView, TimeTrialRiderRidesOffOnTheThrottleKey) {

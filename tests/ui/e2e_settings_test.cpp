@@ -6,14 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game_process.h"
+#include "e2e_support.h"
 
 namespace {
-
-std::string game_dir() {
-    const char* dir = getenv("VT_GAME_DIR");
-    return dir ? dir : "";
-}
 
 class E2eSettings : public ::testing::Test {
   protected:

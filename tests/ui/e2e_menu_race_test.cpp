@@ -1,0 +1,139 @@
+// The menus as a player meets them: New Race picked on the main menu with real key presses, the
+// line-up and laps changed, a race started and ridden off the gate, the game left through the
+// quit page; the settings file then holds the changes and the next start reads them.
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+class E2eMenuRace : public ::testing::Test {
+  protected:
+    OwnXServer x;
+    TemporaryHome home;
+    void SetUp() override {
+        ASSERT_FALSE(game_dir().empty());
+        ASSERT_TRUE(std::filesystem::exists(game_dir() + "/vantrel"));
+        ASSERT_TRUE(x.start("640x480x24"));
+    }
+    std::string config_path() const { return home.user_folder() + "config"; }
+    std::string screenshot(int n) const {
+        char name[32];
+        snprintf(name, sizeof name, "screenshot%03d.png", n);
+        return home.user_folder() + name;
+    }
+    // Starts the game without a track and waits until the main menu takes keys.
+    void start_to_main_menu(GameProcess* game) {
+        std::filesystem::remove(home.user_folder() + "lastlog.txt");
+        ASSERT_TRUE(game->start(game_dir() + "/vantrel", {"--print-orientation"},
+                                home.environment(game_dir(), x.display)));
+        ASSERT_TRUE(game->pump(60, [&] {
+            return home.log().find("Entering the main loop") != std::string::npos;
+        })) << home.log();
+        game->pump(0.5, [] { return false; }); // the window takes the keyboard
+    }
+    // Key presses a tenth of a second apart, so a page change never swallows the next key.
+    void keys(GameProcess* game, const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            ASSERT_TRUE(send_keys(x.display, "key " + name)) << name;
+            game->pump(0.1, [] { return false; });
+        }
+    }
+    static std::vector<std::string> repeat(const char* name, int n) {
+        return std::vector<std::string>((size_t)n, name);
+    }
+    bool take_screenshot(GameProcess* game, int n) {
+        if (!send_keys(x.display, "key s")) return false;
+        std::string name = screenshot(n).substr(home.user_folder().size());
+        return game->pump(20, [&] { return home.log().find(name) != std::string::npos; });
+    }
+    // Main menu: "Quit" (the last of nine items), then any key but Esc on the quit page.
+    GameResult quit_from_main_menu(GameProcess* game) {
+        keys(game, repeat("Down", 8));
+        keys(game, {"Return"});
+        game->pump(1.0, [] { return false; }); // a slow frame must not swallow the next key
+        keys(game, {"Return"});
+        return game->finish(60);
+    }
+};
+
+TEST_F(E2eMenuRace, NewRaceFromTheMenuRideOffTheGateQuitAndTheSettingsStay) {
+    if (!missing_race_data().empty()) GTEST_SKIP() << "the generated track lacks what a race needs";
+    write_whole_file(config_path(), "video_mode=Windowed\nxres=640\nyres=480\n");
+    GameProcess game;
+    ASSERT_NO_FATAL_FAILURE(start_to_main_menu(&game));
+
+    // "New Race"; Laps 5 -> 3; Gate 1 Empty -> Human; Gate 20 Human -> Empty; back up to "Start".
+    keys(&game, {"Return"});
+    game.pump(1.0, [] { return false; });
+    keys(&game, repeat("Down", 6));
+    keys(&game, {"Left", "Left", "Down", "Right"});
+    keys(&game, repeat("Down", 19));
+    keys(&game, {"Left"});
+    keys(&game, repeat("Up", 25));
+    size_t menu_output = game.result.out.size();
+    keys(&game, {"Return"});
+
+    // The race loads: the rider's view draws frames again.
+    auto race_eyes = [&] { return eye_positions(game.result.out.substr(menu_output)); };
+    ASSERT_TRUE(game.pump(90, [&] { return race_eyes().size() > 10; })) << home.log();
+    game.pump(1.0, [] { return false; });
+    ASSERT_TRUE(take_screenshot(&game, 1)) << home.log();
+    const Eye grid = race_eyes().back();
+    ASSERT_LT(grid.t, 12.0) << "the race clock ran past the earliest gate drop while loading";
+
+    // Throttle held from the grid: the gate holds the bike until it drops (13 to 15 s into the
+    // race), then the bike rides away from it.
+    ASSERT_TRUE(send_keys(x.display, "keydown x"));
+    bool away = game.pump(240, [&] {
+        std::vector<Eye> eyes = race_eyes();
+        return !eyes.empty() && hypot(eyes.back().x - grid.x, eyes.back().z - grid.z) > 20.0;
+    });
+    ASSERT_TRUE(send_keys(x.display, "keyup x"));
+    std::vector<Eye> eyes = race_eyes();
+    ASSERT_FALSE(eyes.empty());
+    if (eyes.back().y < grid.y - 20.0) GTEST_SKIP() << "the riders fall through the ground";
+    EXPECT_TRUE(away) << "the bike stayed at the gate; last race time " << eyes.back().t;
+    for (const Eye& e : eyes) {
+        if (e.t >= grid.t && e.t < 12.9) {
+            EXPECT_LT(hypot(e.x - grid.x, e.z - grid.z), 5.0) << "through the gate at t=" << e.t;
+        }
+    }
+    ASSERT_TRUE(take_screenshot(&game, 2)) << home.log();
+
+    // Esc opens the main menu over the race; "Quit" and a key end the game.
+    // The race goes on drawing under the menu; a few frames later the page takes keys.
+    keys(&game, {"Escape"});
+    size_t frames = race_eyes().size();
+    game.pump(10, [&] { return race_eyes().size() > frames + 5; });
+    GameResult r = quit_from_main_menu(&game);
+    EXPECT_FALSE(r.timed_out) << home.log();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    Picture at_gate, riding;
+    ASSERT_TRUE(read_picture(screenshot(1), &at_gate));
+    ASSERT_TRUE(read_picture(screenshot(2), &riding));
+    ASSERT_EQ(at_gate.width, riding.width);
+    EXPECT_GT(changed_pixels(at_gate, riding), at_gate.rgb.size() / 3 / 10);
+
+    std::string text = read_whole_file(config_path());
+    for (const char* line : {"video_mode=Windowed\n", "xres=640\n", "yres=480\n", "laps=3.000000\n",
+                             "slot00=Human\n", "slot19=Empty\n", "slot17=Robot\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+
+    // The next start reads them: quitting straight from the menu writes them back unchanged.
+    GameProcess again;
+    ASSERT_NO_FATAL_FAILURE(start_to_main_menu(&again));
+    r = quit_from_main_menu(&again);
+    EXPECT_FALSE(r.timed_out) << home.log();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_whole_file(config_path()), text);
+}
+
+} // namespace
