@@ -1,0 +1,91 @@
+// The pitboard at the bottom left (rider number, lap and place, the gap to the rider ahead, the
+// last and best lap) and the blue-flag bar along the bottom edge.
+#include <GL/gl.h>
+#include <stdio.h>
+
+#include "bike/bike.h"
+#include "render/render_internal.h"
+
+static void draw_pitboard_texts(Bike* bike, int32_t p) {
+    char text[64], clock[32];
+    glTranslatef(0.37109375f, 0.6796875f, 0.0f);
+    glScalef(0.0703125f, 0.0703125f, 0.0703125f);
+    draw_text_colour(0.0f, 0.0f, 0.0f, 1.0f, bike_get_rider_number(bike));
+    glTranslatef(0.0f, -2.0f, 0.0f);
+    glScalef(1.25f, 1.25f, 1.25f);
+    int32_t laps = bike_get_lap(bike);
+    if (time_trial_mode)
+        snprintf(text, sizeof text, "P%d", p + 1);
+    else
+        snprintf(text, sizeof text, "L%d P%d", laps + 1, p + 1);
+    draw_text_colour(0.0f, 0.0f, 0.0f, 1.0f, text);
+    glTranslatef(0.0f, -1.0f, 0.0f);
+    snprintf(text, sizeof text, "%+.1f ", pitboard_gap_seconds(standings, standings_count, p));
+    draw_text_colour(0.0f, 0.0f, 0.0f, 1.0f, text);
+    double last, best;
+    if (time_trial_mode) {
+        last = practice_last_lap_ticks * RACE_TICK_LENGTH;
+        best = practice_best_lap_ticks * RACE_TICK_LENGTH;
+    } else {
+        int32_t b = best_lap(bike);
+        last = laps >= 2 ? bike_get_lap_time(bike, laps) : 0.0;
+        best = b > 0 ? bike_get_lap_time(bike, b) : 0.0;
+    }
+    glTranslatef(-2.0f, -1.0f, 0.0f);
+    if (last > 0.0) {
+        format_tenths_clock(clock, sizeof clock, last);
+        snprintf(text, sizeof text, "Last - %s ", clock);
+        draw_text_colour(0.0f, 0.0f, 0.0f, 1.0f, text);
+    }
+    glTranslatef(0.0f, -1.0f, 0.0f);
+    if (best > 0.0) {
+        format_tenths_clock(clock, sizeof clock, best);
+        snprintf(text, sizeof text, "Best - %s", clock);
+        draw_text_colour(0.0f, 0.0f, 0.0f, 1.0f, text);
+    }
+}
+
+static void draw_blue_flag_bar(int32_t p) {
+    char text[BLUE_FLAG_TEXT_BYTES];
+    if (!build_blue_flag_text(text, sizeof text, standings, standings_count, p)) return;
+    float unit = view_half_height / 15.0f;
+    float width = 30.0f * view_half_width / view_half_height;
+    glLoadIdentity();
+    glTranslatef(-view_half_width, -view_half_height, -1.0f);
+    glScalef(unit, unit, unit);
+    ui_fill_rect(0.0f, 0.5f, 1.0f, 0.5f, 0.0f, 0.0f, width, 1.0f);
+    draw_text_centred(1.0f, 1.0f, 1.0f, 1.0f, 0.0f, width, text);
+}
+
+void draw_position_panel(int32_t slot) {
+    Bike* bike = slot >= 0 && slot < RIDER_SLOTS ? slot_bike[slot] : NULL;
+    if (!bike) return;
+    int32_t p = standings_row_of_slot(standings, standings_count, slot);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, texture_load("!@pitboard.png"));
+    float unit = 0.6227179f * view_half_height;
+    glLoadIdentity();
+    glTranslatef(-view_half_width, -view_half_height, -1.0f);
+    glScalef(unit, unit, unit);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.875f);
+    glVertex3f(0.0f, 0.125f, 0.0f);
+    glTexCoord2f(1.0f, 0.875f);
+    glVertex3f(1.0f, 0.125f, 0.0f);
+    glTexCoord2f(1.0f, 0.1875f);
+    glVertex3f(1.0f, 0.8125f, 0.0f);
+    glTexCoord2f(0.0f, 0.1875f);
+    glVertex3f(0.0f, 0.8125f, 0.0f);
+    glEnd();
+    glPushMatrix();
+    draw_pitboard_texts(bike, p);
+    glPopMatrix();
+    draw_blue_flag_bar(p);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
