@@ -23,14 +23,7 @@ static void draw_pitboard_texts(Bike* bike, int32_t p) {
     snprintf(text, sizeof text, "%+.1f ", pitboard_gap_seconds(standings, standings_count, p));
     draw_text_colour(0.0f, 0.0f, 0.0f, 1.0f, text);
     double last, best;
-    if (time_trial_mode) {
-        last = practice_last_lap_ticks * RACE_TICK_LENGTH;
-        best = practice_best_lap_ticks * RACE_TICK_LENGTH;
-    } else {
-        int32_t b = best_lap(bike);
-        last = laps >= 2 ? bike_get_lap_time(bike, laps) : 0.0;
-        best = b > 0 ? bike_get_lap_time(bike, b) : 0.0;
-    }
+    pitboard_lap_seconds(bike, &last, &best);
     glTranslatef(-2.0f, -1.0f, 0.0f);
     if (last > 0.0) {
         format_tenths_clock(clock, sizeof clock, last);

@@ -40,6 +40,17 @@ double pitboard_gap_seconds(const StandingsEntry* rows, int32_t n, int32_t p) {
     return (other_tick - own_tick) * RACE_TICK_LENGTH;
 }
 
+void pitboard_lap_seconds(const Bike* bike, double* last, double* best) {
+    if (time_trial_mode) {
+        *last = practice_last_lap_ticks * RACE_TICK_LENGTH;
+        *best = practice_best_lap_ticks * RACE_TICK_LENGTH;
+        return;
+    }
+    int32_t laps = bike_get_lap(bike), b = best_lap(bike);
+    *last = laps >= 2 ? bike_get_lap_time(bike, laps) : 0.0;
+    *best = b > 0 ? bike_get_lap_time(bike, b) : 0.0;
+}
+
 void format_tenths_clock(char* out, size_t size, double seconds) {
     int32_t ms = (int32_t)(seconds * 1000.0);
     snprintf(out, size, "%d:%02d.%d", ms / 60000, (ms / 1000) % 60, (ms % 1000) / 100);

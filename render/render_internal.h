@@ -193,6 +193,8 @@ void common_gate_ticks(const StandingsEntry* a, const StandingsEntry* b, int32_t
 // The pitboard's gap of row p in seconds: the row ahead (row 1 for the leader) minus this row at
 // their last common gate; 0 with fewer than two rows, p absent or a tick not known.
 double pitboard_gap_seconds(const StandingsEntry* rows, int32_t n, int32_t p);
+// The pitboard's last and best lap in seconds, 0 for none (a first lap is never the best).
+void pitboard_lap_seconds(const Bike* bike, double* last, double* best);
 // "%d:%02d.%d" of minutes, seconds and tenths.
 void format_tenths_clock(char* out, size_t size, double seconds);
 // The riders ahead of row p about to lap him: " %.5s (%.1f) " each, cut before the buffer
@@ -242,6 +244,12 @@ int format_penalty_line(char* out, size_t size, const StandingsEntry* row);
 int32_t frame_rate_of_advance(double advance_max);
 // "Time - %d:%02d.%d " of the race clock; 0:00.0 before the start.
 void format_race_time_line(char* out, size_t size, int32_t current_tick, int32_t start_tick);
+// The rows of the results table (indices into table) in order, their count; 0 while no table
+// shows (no rows, or the leader has not finished).
+int32_t results_rows_shown(const StandingsEntry* table, int32_t n, int32_t* rows);
+// The message ring's line shown k lines above the bottom (1 the newest) with next the line to
+// be written.
+int32_t overlay_message_line(int32_t next, int32_t k);
 // The results table for the slot from the current frame's origin; 1 when it was drawn.
 int draw_results_table(int32_t slot);
 // The debug counters, the dab notice and the messages, one line each from the origin down.

@@ -44,9 +44,12 @@ static void draw_render_stat_lines(void) {
 static void draw_message_lines(void) {
     int32_t c = console_ring.overlay_count;
     if (c > CONSOLE_LINES) c = CONSOLE_LINES;
-    int32_t x = console_ring.next_line;
     for (int32_t k = c; k >= 1; k--)
-        text_line(console_ring.lines[x < k ? x - k + CONSOLE_LINES : x - k]);
+        text_line(console_ring.lines[overlay_message_line(console_ring.next_line, k)]);
+}
+
+int32_t overlay_message_line(int32_t next, int32_t k) {
+    return next < k ? next - k + CONSOLE_LINES : next - k;
 }
 
 void draw_overlay_text_column(int32_t slot) {

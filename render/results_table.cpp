@@ -9,6 +9,10 @@
 
 static const float TABLE_WIDTH = 19.0f;
 
+static Bike* table_bike(const StandingsEntry* row) {
+    return row->slot >= 0 && row->slot < RIDER_SLOTS ? slot_bike[row->slot] : NULL;
+}
+
 static void draw_headers(void) {
     static const struct {
         const char* text;
@@ -54,26 +58,31 @@ static void draw_final_lines(const StandingsEntry* table, int32_t n) {
     glTranslatef(0.0f, -0.5f, 0.0f);
 }
 
+int32_t results_rows_shown(const StandingsEntry* table, int32_t n, int32_t* rows) {
+    if (n <= 0) return 0;
+    Bike* leader = table_bike(&table[0]);
+    if (!leader || !bike_check_finished(leader)) return 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < n && i < RIDER_SLOTS; i++) {
+        Bike* bike = table_bike(&table[i]);
+        if (race_over || (bike && bike_check_finished(bike))) rows[count++] = i;
+    }
+    return count;
+}
+
 int draw_results_table(int32_t slot) {
     const StandingsEntry* table = race_over ? final_standings : standings;
     int32_t n = standings_count;
-    if (n <= 0) return 0;
-    Bike* leader =
-        table[0].slot >= 0 && table[0].slot < RIDER_SLOTS ? slot_bike[table[0].slot] : NULL;
-    if (!leader || !bike_check_finished(leader)) return 0;
+    int32_t rows[RIDER_SLOTS];
+    int32_t shown = results_rows_shown(table, n, rows);
+    if (shown == 0) return 0;
     glPushMatrix();
     glTranslatef(0.25f, -0.25f, 0.0f);
     ui_fill_rect(0.0f, 0.0f, 0.0f, 0.25f, 0.0f, 1.0f, TABLE_WIDTH, -0.5f);
     draw_text_centred_shadow(1, 1, 1, 1, 0.0f, TABLE_WIDTH,
                              race_over ? "Final Results" : "Unofficial Results");
     draw_headers();
-    int32_t drawn = 0;
-    for (int32_t i = 0; i < n; i++) {
-        Bike* bike =
-            table[i].slot >= 0 && table[i].slot < RIDER_SLOTS ? slot_bike[table[i].slot] : NULL;
-        if (!race_over && !(bike && bike_check_finished(bike))) continue;
-        draw_row(table, n, i, slot, drawn++);
-    }
+    for (int32_t k = 0; k < shown; k++) draw_row(table, n, rows[k], slot, k);
     if (race_over) draw_final_lines(table, n);
     glPopMatrix();
     glTranslatef(19.5f, 0.0f, 0.0f);
