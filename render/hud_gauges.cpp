@@ -111,16 +111,26 @@ void draw_telemetry_graphs(void) {
     glDisable(GL_BLEND);
 }
 
-static void textured_square(float h, float s0, float t0, float s1, float t1) {
+void begin_hud_texture(TextureId texture) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void hud_textured_rect(float x0, float y0, float x1, float y1, float s0, float t0, float s1,
+                       float t1) {
     glBegin(GL_QUADS);
     glTexCoord2f(s0, t0);
-    glVertex3f(-h, h, 0.0f);
+    glVertex3f(x0, y0, 0.0f);
     glTexCoord2f(s0, t1);
-    glVertex3f(-h, -h, 0.0f);
+    glVertex3f(x0, y1, 0.0f);
     glTexCoord2f(s1, t1);
-    glVertex3f(h, -h, 0.0f);
+    glVertex3f(x1, y1, 0.0f);
     glTexCoord2f(s1, t0);
-    glVertex3f(h, h, 0.0f);
+    glVertex3f(x1, y0, 0.0f);
     glEnd();
 }
 
@@ -130,13 +140,8 @@ void draw_tachometer_and_gear(const Bike* bike) {
     glTranslatef(view_half_width, -view_half_height, -1.0f);
     glScalef(u, u, u);
     glTranslatef(-1.0f, 1.0f, 0.0f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, hud_texture("!@tach.png"));
-    textured_square(1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    begin_hud_texture(hud_texture("!@tach.png"));
+    hud_textured_rect(-1.0f, 1.0f, 1.0f, -1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glPushMatrix();
@@ -150,11 +155,9 @@ void draw_tachometer_and_gear(const Bike* bike) {
     glPopMatrix();
     float cell[4];
     shifter_cell(bike_get_gear(bike), cell);
-    glEnable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, hud_texture("!@shifter.png"));
-    textured_square(1.0f / 3.0f, cell[0], cell[1], cell[2], cell[3]);
+    begin_hud_texture(hud_texture("!@shifter.png"));
+    const float h = 1.0f / 3.0f;
+    hud_textured_rect(-h, h, h, -h, cell[0], cell[1], cell[2], cell[3]);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);

@@ -216,6 +216,11 @@ void draw_arc_band(float a0, float a1, float r_in, float r_out, const float inne
 void draw_graph_frame(void);
 void draw_graph_trace(const float* values, const float* ramp, const float a[4], const float b[4],
                       int32_t count, int32_t start, float scale);
+// Blended texturing, modulated by white, with the texture bound (0: plain white quads).
+void begin_hud_texture(TextureId texture);
+// A textured rectangle: texture (s0, t0) at the corner (x0, y0), (s1, t1) at (x1, y1).
+void hud_textured_rect(float x0, float y0, float x1, float y1, float s0, float t0, float s1,
+                       float t1);
 // The HUD's parts: the suspension graphs, the dials, the pitboard, the map, the banner.
 void draw_telemetry_graphs(void);
 void draw_tachometer_and_gear(const Bike* bike);
