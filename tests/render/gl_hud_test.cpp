@@ -166,8 +166,9 @@ TEST_F(GlHud, MapShowsTheFollowedRiderAndGrowsWithTheScale) {
     EXPECT_TRUE(blue(at(p, W - 4, H - side + 4)));
     EXPECT_FALSE(blue(at(p, W - side / 2, H - side / 2)));
     EXPECT_FALSE(blue(at(p, W - side - 4, H - 4)));
-    EXPECT_GT(count(p, W - side / 2 - 6, H - side / 2 - 6, W - side / 2 + 6, H - side / 2 + 6, red),
-              0);
+    int red_once =
+        count(p, W - side / 2 - 12, H - side / 2 - 12, W - side / 2 + 12, H - side / 2 + 12, red);
+    EXPECT_GT(red_once, 0);
     clear();
     map_scale = 2.0f;
     draw_hud(0);
@@ -176,7 +177,8 @@ TEST_F(GlHud, MapShowsTheFollowedRiderAndGrowsWithTheScale) {
     EXPECT_TRUE(blue(at(p, W - 2 * side + 4, H - 4)));
     // The arrow keeps its size on the screen: the red covers about as many pixels.
     int red_twice = count(p, W - side - 12, H - side - 12, W - side + 12, H - side + 12, red);
-    EXPECT_GT(red_twice, 0);
+    EXPECT_GT(red_twice, red_once / 2);
+    EXPECT_LT(red_twice, red_once * 2);
 }
 
 TEST_F(GlHud, BlueFlagBarOnlyWhileBeingLapped) {
