@@ -138,6 +138,7 @@ int demo_is_recording(void) {
 }
 
 int demo_set_save_name(const char* name) {
+    if (name && name[0] == '/') return 0;
     if (!name || !name[0]) {
         recording.save_name[0] = 0;
         return 1;
