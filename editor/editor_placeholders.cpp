@@ -1,8 +1,6 @@
-// Stand-ins for the track editor until it is built: nothing is drawn and no event is used.
-#include "editor/editor.h"
+// Stand-ins for the parts of the track editor not built yet: the view draws nothing and the
+// scene export writes nothing.
+#include "editor/editor_internal.h"
 
 void editor_draw(void) {}
-void editor_update(void) {}
-int editor_handle_key(uint32_t, int) {
-    return 0;
-}
+void editor_export_pov(void) {}
