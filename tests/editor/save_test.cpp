@@ -64,6 +64,26 @@ TEST_F(EditorSave, GradientsOfTheEdinfoFileAreReadAtStart) {
     EXPECT_EQ(current_terrain->modified, 0);
 }
 
+TEST_F(EditorSave, TheEdinfoReaderSkipsWhatItCannotUse) {
+    free_track();
+    write_track_file("edinfo", "add_point 1 1 1\n"         // no gradient yet
+                               "add_gradient 1 2 3\n"      // too few numbers
+                               "add_gradientx 1 2 3 4\n"   // another keyword
+                               "  add_gradient 0 0 10 0\n" // leading blanks are fine
+                               "add_point 2 0 1\n"         // neither 0 nor 1: a Line
+                               "add_point 1 4\n"           // too few values
+                               "add_point 1 10 0\n"
+                               "something else\n");
+    ASSERT_EQ(load(), 1);
+    ASSERT_EQ(editor.gradients.count, 1);
+    EditorGradient* g = editor_gradient_at(0);
+    EXPECT_FLOAT_EQ(g->x1, 10.0f);
+    ASSERT_EQ(g->points.count, 2);
+    EXPECT_EQ(*gradient_segment_type(g, 0), SEGMENT_LINE);
+    EXPECT_EQ(*gradient_segment_type(g, 1), SEGMENT_CURVE);
+    EXPECT_FLOAT_EQ(gradient_point(g, 0)->height, 1.0f);
+}
+
 TEST_F(EditorSave, AnEditedTrackSavesAndLoadsBackTheSame) {
     raise_at(200.0f, 180.0f);
     editor_new_gradient();
