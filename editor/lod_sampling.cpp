@@ -20,7 +20,10 @@ static int32_t floor_multiple(int32_t v, int32_t d) {
 // the chequerboard diagonal counted in coarse cells.
 static float coarse_height(const Heightfield* hf, int32_t d, int32_t x0, int32_t z0, float fx,
                            float fz) {
-    float h00 = reference_sample(hf, x0, z0), h10 = reference_sample(hf, x0 + d, z0);
+    float h00 = reference_sample(hf, x0, z0);
+    // A sample of the coarse grid itself is its own height, without rounding.
+    if (fx == 0.0f && fz == 0.0f) return h00;
+    float h10 = reference_sample(hf, x0 + d, z0);
     float h01 = reference_sample(hf, x0, z0 + d), h11 = reference_sample(hf, x0 + d, z0 + d);
     if ((x0 / d + z0 / d) & 1) {
         if (fx + fz <= 1.0f) return h00 + fx * (h10 - h00) + fz * (h01 - h00);
