@@ -243,6 +243,23 @@ void editor_select_decals(int32_t toggle, float radius);
 void editor_delete_decals(float radius);
 void editor_transform_decals(const Decal* from, const Decal* to, float scale);
 
+// ---- Drawing the view ---------------------------------------------------------------------------
+// A flat annulus at y = 0; a closed 64-segment circle at height y; an arrow along -z with rings
+// of radius a at its foot and b ahead; a marker ring (0.5k) in two colours.
+void editor_draw_ring(float x, float z, float radius, float width);
+void editor_draw_circle(float x, float y, float z, float radius);
+void editor_draw_arrow(float a, float b, float w);
+void editor_draw_marker_ring(float x, float z, const float outer[3], const float inner[3]);
+void editor_draw_circle_item(const struct Billboard* billboard, const float a[3], const float b[3]);
+void editor_draw_statue_wires(void);
+void editor_draw_unit_quad(TextureId texture);
+void editor_draw_brush(float px, float pz);
+void editor_draw_mode_overlay(float px, float pz);
+void editor_draw_gradient(int32_t index);
+void editor_draw_profile_graph(void);
+void editor_draw_decal_markers(float px, float pz);
+void editor_draw_panel(float px, float pz);
+
 // ---- Export
 // ------------------------------------------------------------------------------------------
 void editor_export_pov(void);

@@ -1,6 +1,4 @@
-// Stand-ins for the parts of the track editor not built yet: the view draws nothing and the
-// scene export writes nothing.
+// Stand-in for the scene export until it is built: nothing is written.
 #include "editor/editor_internal.h"
 
-void editor_draw(void) {}
 void editor_export_pov(void) {}
