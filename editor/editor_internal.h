@@ -60,7 +60,8 @@ struct EditorGradient {
 // ---- The editor's state -------------------------------------------------------------------------
 enum { EDITOR_BUTTON_ON_CONTROL = 0x10000 };
 struct EditorState {
-    int32_t hovered_control; // panel control under the mouse, -1 none
+    // The panel control under the mouse, -1 none (also before the mouse was first seen).
+    int32_t hovered_control = -1;
     char status_buffer[64];
     int32_t last_mouse_x;
     int32_t last_mouse_y;
@@ -263,3 +264,5 @@ void editor_draw_panel(float px, float pz);
 // ---- Export
 // ------------------------------------------------------------------------------------------
 void editor_export_pov(void);
+// A file name as a POV-Ray identifier: its base name, the extension cut, other characters "_".
+void editor_write_pov_identifier(FileStream* stream, const char* name);
