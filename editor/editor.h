@@ -7,10 +7,9 @@
 struct KoblWindow;
 struct Heightfield;
 
-// ---- The track's editor
-// --------------------------------------------------------------------------- After a track's
-// terrain has loaded (with --editor): the editor takes up that terrain, its undo ring and the
-// track's "edinfo" gradients.
+// ---- Editor lifetime ---------------------------------------------------------------------------
+// After a track's terrain has loaded (with --editor): the editor takes up that terrain, its undo
+// ring and the track's "edinfo" gradients.
 void editor_init(KoblWindow* window, Heightfield* heightfield);
 // Before the track is freed: lets go of the undo ring, the gradients and the selections.
 void editor_free(void);
@@ -22,3 +21,12 @@ void editor_draw(void);
 void editor_update(void);
 // A key or mouse-button event in the editor view; 1 when the editor used it.
 int editor_handle_key(uint32_t code, int pressed);
+
+// ---- Scene export -------------------------------------------------------------------------------
+// Writes the track's statues, billboards and ground as POV-Ray declarations to
+// "@<track folder>/track.pov"; a file that cannot be created writes nothing.
+void editor_export_pov(void);
+// Writes a file name as a POV-Ray identifier: "@", the folders and the extension cut, a "_"
+// before a leading digit, every character but letters and digits as "_".
+struct FileStream;
+void editor_write_pov_identifier(FileStream* stream, const char* file_name);

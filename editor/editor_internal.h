@@ -260,9 +260,3 @@ void editor_draw_gradient(int32_t index);
 void editor_draw_profile_graph(void);
 void editor_draw_decal_markers(float px, float pz);
 void editor_draw_panel(float px, float pz);
-
-// ---- Export
-// ------------------------------------------------------------------------------------------
-void editor_export_pov(void);
-// A file name as a POV-Ray identifier: its base name, the extension cut, other characters "_".
-void editor_write_pov_identifier(FileStream* stream, const char* name);

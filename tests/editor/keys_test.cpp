@@ -163,3 +163,12 @@ TEST_F(EditorKeys, TerrainHeightOnBothTrianglesAndTheDiagonal) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorKeys, ExportKeyShowsItsStatus) {
+    EXPECT_EQ(key('p'), 1);
+    EXPECT_STREQ(editor.status, "Pov!");
+}
+
+} // namespace
