@@ -84,4 +84,6 @@ void editor_free(void) {
     }
     editor_free_gradients();
     array_free(&editor.selected_decals);
+    // Until the next track loads there is nothing to edit: events and ticks are ignored.
+    editor.heightfield = NULL;
 }

@@ -172,3 +172,16 @@ TEST_F(EditorKeys, ExportKeyShowsItsStatus) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorKeys, AfterTheTrackIsFreedEventsAndTicksAreIgnored) {
+    editor_free();
+    EXPECT_EQ(key(8), 0);
+    EXPECT_EQ(press(), 0);
+    ticks(40);
+    release();
+    EXPECT_EQ(height(128, 128), 0.0f);
+}
+
+} // namespace
