@@ -172,6 +172,8 @@ float editor_marker_scale(void);
 float editor_pick_radius(void);
 // The world point under the screen point (pixels, y down).
 void editor_screen_to_world(int32_t x, int32_t y, float* wx, float* wz);
+// Distance from (x, z) to the segment from a to p (to a point when they coincide).
+float editor_distance_to_segment(float x, float z, float ax, float az, float px, float pz);
 // The world point under the mouse.
 void editor_mouse_world(float* wx, float* wz);
 // Height of the triangulated terrain surface at a world point.

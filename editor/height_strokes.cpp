@@ -74,24 +74,6 @@ static float trail_mean(float x, float z, float ex, float ez, float amount) {
     return count ? sum / (float)count : reference_at((int32_t)(x / s), (int32_t)(z / s));
 }
 
-static float distance_to_segment(float x, float z, float ax, float az, float px, float pz) {
-    float qx = px - ax, qz = pz - az;
-    float wx = x - ax, wz = z - az;
-    float wq = wx * qx + wz * qz, qq = qx * qx + qz * qz;
-    float fx, fz;
-    if (wq >= qq) {
-        fx = px;
-        fz = pz;
-    } else if (wq <= 0.0f) {
-        fx = ax;
-        fz = az;
-    } else {
-        fx = ax + qx * wq / qq;
-        fz = az + qz * wq / qq;
-    }
-    return sqrtf((x - fx) * (x - fx) + (z - fz) * (z - fz));
-}
-
 static int is_gradient_mode(EditorMode mode) {
     return mode >= MODE_GRADIENT_LINEAR_PAINT && mode <= MODE_GRADIENT_RADIAL_ADD;
 }
@@ -179,7 +161,7 @@ void editor_brush_pass(void) {
     for (int32_t iz = z0; iz <= z1; iz++) {
         for (int32_t ix = x0; ix <= x1; ix++) {
             float x = (float)ix * s, z = (float)iz * s;
-            float dist = distance_to_segment(x, z, ax, az, px, pz);
+            float dist = editor_distance_to_segment(x, z, ax, az, px, pz);
             if (dist >= outer) continue;
             float weight = 1.0f;
             if (dist >= inner) {

@@ -70,20 +70,10 @@ void editor_paint_tile_stroke(float ax, float az, float px, float pz, float radi
     int32_t z0 = clamp((int32_t)floorf((fminf(az, pz) - radius) / s));
     int32_t z1 = clamp((int32_t)ceilf((fmaxf(az, pz) + radius) / s));
     terrain_update_shading(hf, x0, z0, x1, z1);
-    float qx = px - ax, qz = pz - az, qq = qx * qx + qz * qz;
     for (int32_t zs = z0 | 1; zs < z1; zs += 2) {
         for (int32_t xs = x0 | 1; xs < x1; xs += 2) {
-            float vx = (float)xs * s, vz = (float)zs * s;
-            float wq = (vx - ax) * qx + (vz - az) * qz;
-            float fx = ax, fz = az;
-            if (wq >= qq) {
-                fx = px;
-                fz = pz;
-            } else if (wq > 0.0f) {
-                fx = ax + qx * wq / qq;
-                fz = az + qz * wq / qq;
-            }
-            if (sqrtf((vx - fx) * (vx - fx) + (vz - fz) * (vz - fz)) > radius) continue;
+            float d = editor_distance_to_segment((float)xs * s, (float)zs * s, ax, az, px, pz);
+            if (d > radius) continue;
             int32_t x = xs / 2, z = zs / 2;
             store_tile(hf, x, z, pick_variant(hf, material));
             static const int32_t neighbours[8][3] = {{-1, -1, 1}, {0, -1, 3}, {1, -1, 2},

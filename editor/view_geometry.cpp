@@ -59,6 +59,24 @@ float editor_terrain_height(const Heightfield* hf, float x, float z) {
     return h01 + fx * (h11 - h01) + (1.0f - fz) * (h00 - h01);
 }
 
+float editor_distance_to_segment(float x, float z, float ax, float az, float px, float pz) {
+    float qx = px - ax, qz = pz - az;
+    float wx = x - ax, wz = z - az;
+    float wq = wx * qx + wz * qz, qq = qx * qx + qz * qz;
+    float fx, fz;
+    if (wq >= qq) {
+        fx = px;
+        fz = pz;
+    } else if (wq <= 0.0f) {
+        fx = ax;
+        fz = az;
+    } else {
+        fx = ax + qx * wq / qq;
+        fz = az + qz * wq / qq;
+    }
+    return sqrtf((x - fx) * (x - fx) + (z - fz) * (z - fz));
+}
+
 static int within(float ax, float az, float bx, float bz, float r) {
     float dx = ax - bx, dz = az - bz;
     return dx * dx + dz * dz < r * r;
