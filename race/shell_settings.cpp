@@ -65,3 +65,11 @@ void shell_editor_track_loaded(void) {
 void shell_editor_track_freed(void) {
     editor_free();
 }
+
+int shell_accurate_skip(void) {
+    return command_line_options.accurate_skip;
+}
+
+int32_t shell_demo_backups(void) {
+    return demo_backups;
+}
