@@ -4,6 +4,16 @@
 
 #include <stdint.h>
 
+struct KoblWindow;
+struct Heightfield;
+
+// ---- Editor lifetime ---------------------------------------------------------------------------
+// After a track's terrain has loaded (with --editor): the editor takes up that terrain, its undo
+// ring and the track's "edinfo" gradients.
+void editor_init(KoblWindow* window, Heightfield* heightfield);
+// Before the track is freed: lets go of the undo ring, the gradients and the selections.
+void editor_free(void);
+
 // ---- Entry points from the main loop ------------------------------------------------------------
 // Draws the editor view (view mode 2).
 void editor_draw(void);

@@ -102,18 +102,26 @@ static void write_ground(FileStream* stream) {
 
 void editor_export_pov(void) {
     if (!track_folder || !current_terrain) return;
-    size_t length = strlen(track_folder) + sizeof "@/track.pov";
+    size_t length = strlen(track_folder) + sizeof "@/track.pov.new";
     char* path = (char*)mem_alloc((uint32_t)length);
-    if (!path) return;
-    snprintf(path, length, "@%s/track.pov", track_folder);
-    FileStream* stream = stream_open(path, "wb");
-    mem_free(path);
-    if (!stream) return;
-    if (statue_list.count > 0) {
-        write_statue_models(stream);
-        write_statues(stream);
+    char* temporary = (char*)mem_alloc((uint32_t)length);
+    FileStream* stream = NULL;
+    if (path && temporary) {
+        snprintf(path, length, "@%s/track.pov", track_folder);
+        snprintf(temporary, length, "@%s/track.pov.new", track_folder);
+        if (is_safe_data_name(path)) stream = stream_open(temporary, "wb");
     }
-    write_billboards(stream);
-    write_ground(stream);
-    stream_close(stream);
+    if (stream) {
+        if (statue_list.count > 0) {
+            write_statue_models(stream);
+            write_statues(stream);
+        }
+        write_billboards(stream);
+        write_ground(stream);
+        // The last export is replaced only by a complete one.
+        int ok = stream_flush(stream) == 0;
+        if (stream_close(stream) && ok) replace_file(temporary, path);
+    }
+    mem_free(path);
+    mem_free(temporary);
 }

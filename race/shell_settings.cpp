@@ -2,7 +2,9 @@
 // restart take) and the editor's hooks, in one place: the race sits below the shell, so these
 // few values are read up through this file alone.
 #include "app/app.h"
+#include "editor/editor.h"
 #include "race/race_internal.h"
+#include "terrain/terrain.h"
 #include "ui/ui.h"
 
 int32_t shell_track_count(void) {
@@ -56,10 +58,13 @@ int shell_editor_mode(void) {
     return command_line_options.editor;
 }
 
-// The editor takes no part in a track load until it is built.
-void shell_editor_track_loaded(void) {}
+void shell_editor_track_loaded(void) {
+    editor_init(main_window, current_terrain);
+}
 
-void shell_editor_track_freed(void) {}
+void shell_editor_track_freed(void) {
+    editor_free();
+}
 
 int shell_accurate_skip(void) {
     return command_line_options.accurate_skip;
