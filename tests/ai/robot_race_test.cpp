@@ -32,9 +32,8 @@ class RobotRace : public ::testing::Test, public GeneratedTrackTest {
             AutopilotLine* prev = before >= 0 ? first_line(before) : NULL;
             AutopilotLine* next = first_line(autopilot_next_entry(e));
             ASSERT_NE(prev, nullptr) << e;
-            // The sequence position of the gate closing the section.
-            int32_t position = e < first_lap_timing_gates ? e : e;
-            const TimingGate* gate = &timing_gates[gate_sequence[position]];
+            // Entries and sequence positions agree here: every entry of this track times.
+            const TimingGate* gate = &timing_gates[gate_sequence[e]];
             float from[3] = {prev->points[prev->count - 1].x, prev->points[prev->count - 1].y,
                              prev->points[prev->count - 1].z};
             float to[3] = {gate->x + 3 * gate->direction[0], 0, gate->z + 3 * gate->direction[2]};
