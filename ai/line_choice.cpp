@@ -161,9 +161,57 @@ static void append_point(Bike* bike, const LinePoint* point) {
     array_append(&bike->ai_line, point);
 }
 
+// Re-shapes the driven points between blend_start and join (the first appended point) into a
+// cubic Hermite curve, so the new line is joined without a kink; airborne ends stay as ridden.
+static void blend_join(Bike* bike, int32_t blend_start, int32_t join) {
+    int32_t n = bike->ai_line.count;
+    LinePoint* points = driven_points(bike);
+    if (join >= n || blend_start < 0 || blend_start >= join) return;
+    if (points[blend_start].speed < 0 || points[join].speed < 0) return;
+    const LinePoint* s = &points[blend_start];
+    const LinePoint* e = &points[join];
+    float m = (float)(join - blend_start);
+    float p0[3] = {s->x, s->y, s->z};
+    float p1[3] = {e->x, e->y, e->z};
+    float t0[3], t1[3];
+    if (blend_start == 0) {
+        // From the rider's own position and heading.
+        const dReal* pos = dBodyGetPosition(bike_get_frame_body(bike));
+        float f[3];
+        frame_forward(bike, f);
+        for (int k = 0; k < 3; k++) {
+            p0[k] = (float)pos[k];
+            t0[k] = f[k] * 7.5f * (float)join;
+        }
+    } else {
+        const LinePoint* before = &points[blend_start - 1];
+        t0[0] = (s->x - before->x) * m;
+        t0[1] = (s->y - before->y) * m;
+        t0[2] = (s->z - before->z) * m;
+    }
+    const LinePoint* after = &points[join + 1 < n ? join + 1 : join];
+    t1[0] = (after->x - e->x) * m;
+    t1[1] = (after->y - e->y) * m;
+    t1[2] = (after->z - e->z) * m;
+    float s0 = s->speed, s1 = e->speed, l0 = s->lean, l1 = e->lean;
+    for (int32_t k = blend_start + 1; k < join; k++) {
+        float u = (float)(k - blend_start) / m;
+        float u2 = u * u, u3 = u2 * u;
+        float* q = &points[k].x;
+        for (int c = 0; c < 3; c++)
+            q[c] = p0[c] + t0[c] * u + (3 * (p1[c] - p0[c]) - 2 * t0[c] - t1[c]) * u2 +
+                   (2 * (p0[c] - p1[c]) + t0[c] + t1[c]) * u3;
+        float speed = s0 + (s1 - s0) * u;
+        if (points[k].speed < speed) speed = points[k].speed;
+        points[k].speed = speed;
+        points[k].lean = l0 + (l1 - l0) * u;
+    }
+}
+
 void autopilot_append_line(Bike* bike, const AutopilotLine* line, int first_pick) {
     GrowableArray* driven = &bike->ai_line;
     if (bike->ai_line_point > 30) {
+        // What lies well behind the rider is dropped.
         int32_t drop = bike->ai_line_point - 30;
         if (drop > driven->count) drop = driven->count;
         memmove(driven->data, (LinePoint*)driven->data + drop,
@@ -177,62 +225,23 @@ void autopilot_append_line(Bike* bike, const AutopilotLine* line, int first_pick
         driven->count - 5 > bike->ai_line_point ? driven->count - 5 : bike->ai_line_point;
     int32_t join = driven->count;
     for (int32_t k = 0; k < line->count; k++) append_point(bike, &line->points[k]);
+    blend_join(bike, blend_start, join);
+    if (!first_pick) return;
+    // The race's first line: the look-ahead starts 10 ft in, and 30 s of race clock pass
+    // before missing progress counts.
     int32_t n = driven->count;
-    LinePoint* points = driven_points(bike);
-    if (join >= n || blend_start < 0 || blend_start >= join) goto first;
-    if (points[blend_start].speed >= 0 && points[join].speed >= 0) {
-        const LinePoint* s = &points[blend_start];
-        const LinePoint* e = &points[join];
-        float m = (float)(join - blend_start);
-        float p0[3] = {s->x, s->y, s->z};
-        float p1[3] = {e->x, e->y, e->z};
-        float t0[3], t1[3];
-        if (blend_start == 0) {
-            const dReal* pos = dBodyGetPosition(bike_get_frame_body(bike));
-            float f[3];
-            frame_forward(bike, f);
-            for (int k = 0; k < 3; k++) {
-                p0[k] = (float)pos[k];
-                t0[k] = f[k] * 7.5f * (float)join;
-            }
-        } else {
-            const LinePoint* before = &points[blend_start - 1];
-            t0[0] = (s->x - before->x) * m;
-            t0[1] = (s->y - before->y) * m;
-            t0[2] = (s->z - before->z) * m;
-        }
-        const LinePoint* after = &points[join + 1 < n ? join + 1 : join];
-        t1[0] = (after->x - e->x) * m;
-        t1[1] = (after->y - e->y) * m;
-        t1[2] = (after->z - e->z) * m;
-        float s0 = s->speed, s1 = e->speed, l0 = s->lean, l1 = e->lean;
-        for (int32_t k = blend_start + 1; k < join; k++) {
-            float u = (float)(k - blend_start) / m;
-            float u2 = u * u, u3 = u2 * u;
-            float* q = &points[k].x;
-            for (int c = 0; c < 3; c++)
-                q[c] = p0[c] + t0[c] * u + (3 * (p1[c] - p0[c]) - 2 * t0[c] - t1[c]) * u2 +
-                       (2 * (p0[c] - p1[c]) + t0[c] + t1[c]) * u3;
-            float speed = s0 + (s1 - s0) * u;
-            if (points[k].speed < speed) speed = points[k].speed;
-            points[k].speed = speed;
-            points[k].lean = l0 + (l1 - l0) * u;
+    const LinePoint* points = driven_points(bike);
+    int32_t target = n;
+    for (int32_t k = 1; k < n; k++) {
+        float dx = points[k].x - points[0].x, dy = points[k].y - points[0].y,
+              dz = points[k].z - points[0].z;
+        if (dx * dx + dy * dy + dz * dz > 100) {
+            target = k;
+            break;
         }
     }
-first:
-    if (first_pick) {
-        int32_t target = n;
-        for (int32_t k = 1; k < n; k++) {
-            float dx = points[k].x - points[0].x, dy = points[k].y - points[0].y,
-                  dz = points[k].z - points[0].z;
-            if (dx * dx + dy * dy + dz * dz > 100) {
-                target = k;
-                break;
-            }
-        }
-        bike->ai_line_point = target;
-        bike->ai_progress_tick = (int32_t)(30 / RACE_TICK_LENGTH);
-    }
+    bike->ai_line_point = target;
+    bike->ai_progress_tick = (int32_t)(30 / RACE_TICK_LENGTH);
 }
 
 void autopilot_pick_next_line(Bike* bike) {
