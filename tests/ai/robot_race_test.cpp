@@ -171,6 +171,13 @@ TEST_F(RobotRace, RobotsRideALapThroughEveryGateInOrder) {
         EXPECT_GT(lap, 100.0f) << s;
         EXPECT_LT(lap, 280.0f) << s;
     }
+    // Finished, they pick no more lines: they ride out what they had and stand braked.
+    ride_for(40);
+    for (int32_t s = 0; s < 4; s++) {
+        EXPECT_EQ(slot_bike[s]->ai_line.count, 0) << s;
+        EXPECT_LT(speed_of(slot_bike[s]), 1.0f) << s;
+        EXPECT_EQ(slot_bike[s]->front_brake, 1.0f) << s;
+    }
     expect_bikes_finite(4);
 }
 
