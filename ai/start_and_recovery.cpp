@@ -85,8 +85,10 @@ static void stand_still(Bike* bike) {
 
 void autopilot_update(Bike* bike) {
     if (bike->autopilot_personality == 0) return;
-    bike->assist_flags |= ASSIST_STOP_WHEELIES_ENGINE | ASSIST_STOP_WHEELIES_BRAKE |
-                          ASSIST_FRONT_ANTILOCK | ASSIST_REAR_ANTILOCK | ASSIST_AUTO_SHIFT;
+    bike_set_stop_wheelies(bike, 3);
+    bike_set_front_antilock(bike, 1);
+    bike_set_rear_antilock(bike, 1);
+    bike_set_auto_shift(bike, 1);
     autopilot_advance_target(bike);
     autopilot_pick_next_line(bike);
     if (bike->ai_line_point >= bike->ai_line.count) {
