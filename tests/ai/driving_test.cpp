@@ -227,3 +227,63 @@ TEST_F(Driving, TheThrottleRisesFreelyButFallsByAThirtySecondAndRisesSlowlyAfter
         EXPECT_TRUE(std::isfinite(bike->steer)) << c.what;
     }
 }
+
+TEST_F(Driving, LongStuckTheRobotIsDraggedToItsPointAndLaterTriesAnotherOne) {
+    race_state.current_tick = 20000;
+    drive_straight(20);
+    bike->ai_recovery_state = 3;
+    // 20 s without progress: the front wheel is pulled toward the look-ahead point (ahead, -z)
+    // and half the weight is lifted off the frame; no throttle, no brakes.
+    bike->ai_progress_tick = 20000 - 20 * 128;
+    dBodySetForce(bike->bodies[BIKE_FRONT_WHEEL], 0, 0, 0);
+    dBodySetForce(bike_get_frame_body(bike), 0, 0, 0);
+    autopilot_recover(bike);
+    const dReal* pull = dBodyGetForce(bike->bodies[BIKE_FRONT_WHEEL]);
+    EXPECT_LT(pull[2], 0);
+    EXPECT_NEAR(dBodyGetForce(bike_get_frame_body(bike))[1], 16 * bike->total_mass, 1e-3);
+    EXPECT_EQ(bike->throttle, 0.0f);
+    EXPECT_EQ(bike->front_brake, 0.0f);
+    EXPECT_EQ(bike->sit, 1.0f);
+    // 41 s: the look-ahead point jumps somewhere else on the line and the clock starts again.
+    bike->ai_progress_tick = 20000 - 41 * 128;
+    autopilot_recover(bike);
+    EXPECT_EQ(bike->ai_line_point, 20000 % 20);
+    EXPECT_EQ(bike->ai_progress_tick, 20000);
+    EXPECT_EQ(bike->ai_recovery_state, 3);
+}
+
+TEST_F(Driving, RecoveringSlowlyTheRobotSteersTowardItsPoint) {
+    race_state.current_tick = 20000;
+    bike->rear_contact.depth = 0.1f;
+    bike->ai_line.count = 0;
+    // Points far ahead and a little to the right; the look-ahead at point 1.
+    for (int32_t i = 0; i < 20; i++) {
+        LinePoint p = {frame[0] + 2.0f * (float)i, frame[1], frame[2] - 10 - 5.0f * (float)i, 20,
+                       0};
+        array_append(&bike->ai_line, &p);
+    }
+    bike->ai_line_point = 1;
+    bike->ai_progress_tick = 20000;
+    bike->ai_recovery_state = 2;
+    autopilot_recover(bike);
+    // Standing: seated, crawling toward 15 ft/s, leaning (and so steering) toward the point.
+    EXPECT_EQ(bike->sit, 1.0f);
+    EXPECT_EQ(bike->throttle, 1.0f);
+    EXPECT_EQ(bike->ai_recovery_state, 2); // within 14 degrees of the nose
+    float right = bike->steer;
+    bike->ai_line.count = 0;
+    for (int32_t i = 0; i < 20; i++) {
+        LinePoint p = {frame[0] - 2.0f * (float)i, frame[1], frame[2] - 10 - 5.0f * (float)i, 20,
+                       0};
+        array_append(&bike->ai_line, &p);
+    }
+    autopilot_recover(bike);
+    EXPECT_EQ(bike->steer, -right);
+    EXPECT_NE(right, 0.0f);
+    // A point well off the nose keeps the robot recovering.
+    bike->ai_line_point = 0;
+    ((LinePoint*)bike->ai_line.data)[0].x = frame[0] + 20;
+    ((LinePoint*)bike->ai_line.data)[0].z = frame[2] - 5;
+    autopilot_recover(bike);
+    EXPECT_EQ(bike->ai_recovery_state, 3);
+}
