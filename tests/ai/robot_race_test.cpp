@@ -1,0 +1,258 @@
+// Robots ride a race on the default track: they wait for the gate, leave the grid on the
+// learned lines, pass the timing gates in order and come round within a sane lap time.
+#include <math.h>
+
+#include <vector>
+
+#include "ai/ai_internal.h"
+#include "terrain/terrain.h"
+#include "tests/race/race_test_support.h"
+
+namespace {
+
+class RobotRace : public ::testing::Test, public GeneratedTrackTest {
+  protected:
+    void SetUp() override { load_generated("rabbithill"); }
+    void TearDown() override { unload_generated(); }
+
+    // The first line of an entry, or NULL.
+    static AutopilotLine* first_line(int32_t entry) {
+        AutopilotLine* lines = &autopilot_lines[entry * LINE_SLOTS];
+        for (int32_t k = 0; k < LINE_SLOTS; k++)
+            if (lines[k].count > 0) return &lines[k];
+        return NULL;
+    }
+    // Sections nobody rode cleanly get a plain line at 25 ft/s from where the section before
+    // ends to where the one after starts (or just past its closing gate).
+    static void fill_missing_sections(void) {
+        int32_t entries = autopilot_entry_count;
+        for (int32_t e = 0; e < entries; e++) {
+            if (first_line(e)) continue;
+            int32_t before = e == first_lap_timing_gates ? entries - 1 : e - 1;
+            AutopilotLine* prev = before >= 0 ? first_line(before) : NULL;
+            AutopilotLine* next = first_line(autopilot_next_entry(e));
+            ASSERT_NE(prev, nullptr) << e;
+            // Entries and sequence positions agree here: every entry of this track times.
+            const TimingGate* gate = &timing_gates[gate_sequence[e]];
+            float from[3] = {prev->points[prev->count - 1].x, prev->points[prev->count - 1].y,
+                             prev->points[prev->count - 1].z};
+            float to[3] = {gate->x + 3 * gate->direction[0], 0, gate->z + 3 * gate->direction[2]};
+            if (next) to[0] = next->points[0].x, to[2] = next->points[0].z;
+            float lift = from[1] - terrain_height_at(current_terrain, from[0], from[2]);
+            std::vector<LinePoint> points;
+            float dx = to[0] - from[0], dz = to[2] - from[2];
+            int32_t steps = (int32_t)(sqrtf(dx * dx + dz * dz) / 6.25f) + 1;
+            for (int32_t i = 1; i <= steps; i++) {
+                float u = (float)i / (float)steps;
+                LinePoint p;
+                p.x = from[0] + u * dx;
+                p.z = from[2] + u * dz;
+                p.y = terrain_height_at(current_terrain, p.x, p.z) + lift;
+                p.speed = 25;
+                p.lean = 0;
+                points.push_back(p);
+            }
+            AutopilotLine* slot = &autopilot_lines[e * LINE_SLOTS];
+            slot->points = (LinePoint*)xmalloc((uint32_t)(points.size() * sizeof(LinePoint)));
+            memcpy(slot->points, points.data(), points.size() * sizeof(LinePoint));
+            slot->count = (int32_t)points.size();
+            slot->time_a = slot->time_b = (int32_t)(steps * 32);
+            slot->id = autopilot_next_line_id();
+        }
+    }
+
+    // A race of count robots over laps laps on the given skill's lines.
+    void start_race(int32_t count, int32_t laps, int32_t skill) {
+        LineupEntry lineup[RIDER_SLOTS] = {};
+        for (int32_t s = 0; s < count; s++) lineup[s] = LINEUP_ROBOT;
+        restart_race(lineup, 0, 0, 0, laps, skill);
+        riders = count;
+        for (int32_t s = 0; s < count; s++) ASSERT_NE(slot_bike[s], nullptr);
+    }
+    // Steps until every robot finished or the race clock reaches seconds after the drop.
+    void ride_until_finished(double seconds) {
+        int32_t end = race_state.start_tick + (int32_t)(seconds * 128);
+        while (race_state.current_tick < end && !all_finished()) step_world();
+    }
+    void ride_for(double seconds) {
+        int32_t end = race_state.current_tick + (int32_t)(seconds * 128);
+        while (race_state.current_tick < end) step_world();
+    }
+    bool all_finished() {
+        for (int32_t s = 0; s < riders; s++)
+            if (!slot_bike[s]->finished) return false;
+        return true;
+    }
+    static float horizontal_distance(const dReal* a, const float* b) {
+        return sqrtf((float)((a[0] - b[0]) * (a[0] - b[0]) + (a[2] - b[2]) * (a[2] - b[2])));
+    }
+    static float speed_of(const Bike* bike) {
+        const dReal* v = dBodyGetLinearVel(bike_get_frame_body(bike));
+        return (float)sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    }
+    // Every gate up to the rider's count has a tick after the drop, later than the one before;
+    // with skips allowed, a skipped gate may lack its tick.
+    static void expect_gates_in_order(const Bike* bike, bool skips_allowed = false) {
+        int32_t last = race_state.start_tick;
+        for (int32_t g = 0; g < bike->gate_count; g++) {
+            int32_t tick = bike_get_gate_tick(bike, g);
+            if (skips_allowed && tick == -1) continue;
+            EXPECT_GT(tick, last) << "slot " << bike->slot << " gate " << g;
+            last = tick;
+        }
+    }
+    // Turns all of the bike's bodies about its frame by angle around axis (world), at rest.
+    static void turn_bike(Bike* bike, const float axis[3], float angle) {
+        dMatrix3 turn;
+        dRFromAxisAndAngle(turn, axis[0], axis[1], axis[2], angle);
+        const dReal* c = dBodyGetPosition(bike_get_frame_body(bike));
+        dReal centre[3] = {c[0], c[1] + 1.5, c[2]};
+        for (int32_t b = 0; b < BIKE_BODY_COUNT; b++) {
+            dBodyID body = bike->bodies[b];
+            const dReal* p = dBodyGetPosition(body);
+            dReal d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+            dReal q[3];
+            for (int k = 0; k < 3; k++)
+                q[k] = turn[4 * k] * d[0] + turn[4 * k + 1] * d[1] + turn[4 * k + 2] * d[2];
+            dMatrix3 rotated;
+            dMultiply0_333(rotated, turn, dBodyGetRotation(body));
+            dBodySetRotation(body, rotated);
+            dBodySetPosition(body, centre[0] + q[0], centre[1] + q[1], centre[2] + q[2]);
+            dBodySetLinearVel(body, 0, 0, 0);
+            dBodySetAngularVel(body, 0, 0, 0);
+        }
+    }
+
+    int32_t riders = 0;
+};
+
+TEST_F(RobotRace, RobotsHoldAtTheGateUntilItDropsThenLeaveTheGrid) {
+    start_race(4, 1, 0);
+    std::vector<std::vector<float>> start(4);
+    for (int32_t s = 0; s < 4; s++) {
+        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
+        start[s] = {(float)p[0], (float)p[1], (float)p[2]};
+    }
+    // The engines are revved on the grid, but nobody rolls before the drop.
+    float most_throttle = 0;
+    while (race_state.current_tick < race_state.start_tick) {
+        step_world();
+        for (int32_t s = 0; s < 4; s++)
+            most_throttle = fmaxf(most_throttle, slot_bike[s]->throttle);
+    }
+    EXPECT_EQ(most_throttle, 1.0f);
+    for (int32_t s = 0; s < 4; s++) {
+        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
+        EXPECT_LT(horizontal_distance(p, start[s].data()), 1.5f) << s;
+        EXPECT_EQ(slot_bike[s]->gate_count, 0);
+    }
+    // Off the grid and away; the first turn may hold them up, so no speed is asked for.
+    ride_for(6);
+    for (int32_t s = 0; s < 4; s++) {
+        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
+        EXPECT_GT(horizontal_distance(p, start[s].data()), 40.0f) << s;
+        EXPECT_GT(slot_bike[s]->ai_line_point, 0) << s;
+    }
+    expect_bikes_finite(4);
+}
+
+TEST_F(RobotRace, RobotsRideALapThroughEveryGateInOrder) {
+    start_race(4, 1, 0);
+    fill_missing_sections();
+    ride_until_finished(300);
+    int32_t lap_gates = first_lap_entry_count;
+    for (int32_t s = 0; s < 4; s++) {
+        Bike* bike = slot_bike[s];
+        EXPECT_TRUE(bike->finished) << s;
+        EXPECT_GE(bike->gate_count, lap_gates) << s;
+        expect_gates_in_order(bike);
+        // About four seconds a section at the slowest skill's pace; never a rush round.
+        float lap = bike_get_lap_time(bike, 1);
+        EXPECT_GT(lap, 100.0f) << s;
+        EXPECT_LT(lap, 280.0f) << s;
+    }
+    // Finished, they pick no more lines: they ride out what they had and stand braked.
+    ride_for(40);
+    for (int32_t s = 0; s < 4; s++) {
+        EXPECT_EQ(slot_bike[s]->ai_line.count, 0) << s;
+        EXPECT_LT(speed_of(slot_bike[s]), 1.0f) << s;
+        EXPECT_EQ(slot_bike[s]->front_brake, 1.0f) << s;
+    }
+    expect_bikes_finite(4);
+}
+
+TEST_F(RobotRace, RobotsStandBrakedWhereNoLineLeadsOn) {
+    // The expert lines stop short of the eighth timing gate's section.
+    start_race(2, 1, 2);
+    int32_t stop = 0;
+    while (stop < autopilot_entry_count && autopilot_lines[stop * LINE_SLOTS].count > 0) stop++;
+    ASSERT_GT(stop, 2);
+    ASSERT_LT(stop, first_lap_timing_gates);
+    ride_until_finished(150);
+    for (int32_t s = 0; s < 2; s++) {
+        Bike* bike = slot_bike[s];
+        // The last line ends where its rider passed the gate; the robot stops about there.
+        EXPECT_GE(count_timing_gates(bike->gate_count), stop - 1) << s;
+        EXPECT_LE(count_timing_gates(bike->gate_count), stop) << s;
+        expect_gates_in_order(bike, true);
+        EXPECT_LT(speed_of(bike), 1.0f) << s;
+        EXPECT_EQ(bike->front_brake, 1.0f) << s;
+        EXPECT_EQ(bike->rear_brake, 1.0f) << s;
+        EXPECT_EQ(bike->throttle, 0.0f) << s;
+    }
+}
+
+TEST_F(RobotRace, WithoutLinesFromTheStartRobotsHoldOnTheGrid) {
+    start_race(2, 1, 0);
+    for (int32_t k = 0; k < LINE_SLOTS; k++) autopilot_clear_slot(&autopilot_lines[k]);
+    const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[0]));
+    float start[3] = {(float)p[0], (float)p[1], (float)p[2]};
+    ride_until_finished(10);
+    EXPECT_LT(horizontal_distance(dBodyGetPosition(bike_get_frame_body(slot_bike[0])), start),
+              2.0f);
+    EXPECT_EQ(slot_bike[0]->ai_line.count, 0);
+    EXPECT_EQ(slot_bike[0]->front_brake, 1.0f);
+}
+
+// A robot knocked over or turned against the line mid-race gets back to riding and passes the
+// gates ahead in order.
+TEST_F(RobotRace, RobotsRecoverFromBeingPutDownOrTurnedAround) {
+    struct Case {
+        const char* what;
+        float axis[3];
+        float angle;
+    };
+    const Case cases[] = {{"on its side", {0, 0, 0}, (float)M_PI / 2},
+                          {"turned around", {0, 1, 0}, (float)M_PI}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_race(1, 1, 0);
+        Bike* bike = slot_bike[0];
+        ride_for((race_state.start_tick - race_state.current_tick) / 128.0 + 45);
+        int32_t gates = bike->gate_count;
+        ASSERT_GE(gates, 3);
+        float axis[3] = {c.axis[0], c.axis[1], c.axis[2]};
+        if (axis[1] == 0) {
+            // Along the way it rides: over on its side.
+            const dReal* v = dBodyGetLinearVel(bike_get_frame_body(bike));
+            float length = (float)sqrt(v[0] * v[0] + v[2] * v[2]);
+            ASSERT_GT(length, 1.0f);
+            axis[0] = (float)v[0] / length;
+            axis[2] = (float)v[2] / length;
+        }
+        turn_bike(bike, axis, c.angle);
+        int32_t crashes = bike->crash_count;
+        bool recovered = false;
+        for (int32_t tick = 0; tick < 90 * 128; tick++) {
+            step_world();
+            recovered |= bike->ai_recovery_state != 0;
+        }
+        // It had to get up or find its way back, not just ride on.
+        EXPECT_TRUE(recovered || bike->crash_count > crashes);
+        EXPECT_GE(bike->gate_count, gates + 3);
+        expect_gates_in_order(bike, true);
+        expect_bikes_finite(1);
+    }
+}
+
+} // namespace
