@@ -387,6 +387,11 @@ int demo_open_playback(void);
 void demo_close_playback(void);
 void demo_start_recording(void);
 void demo_stop_recording(void);
+// 1 while a recording is open.
+int demo_is_recording(void);
+// The name under "demos/" the recording takes when it stops (the console's namedemo); NULL or
+// "" for none. 0 when the name is not a plain data name (no "..", no absolute part).
+int demo_set_save_name(const char* name);
 // Every tick: new rider states into the demo (forced: now); the next blocks of the playback.
 void demo_record_tick(int32_t forced);
 void demo_read_blocks(void);

@@ -17,6 +17,12 @@ int demo_open_playback(void) {
 void demo_close_playback(void) {}
 void demo_start_recording(void) {}
 void demo_stop_recording(void) {}
+int demo_is_recording(void) {
+    return 0;
+}
+int demo_set_save_name(const char*) {
+    return 1;
+}
 void demo_record_tick(int32_t) {}
 void demo_read_blocks(void) {}
 void record_series_result(void) {}

@@ -142,3 +142,5 @@ float average_ground_height(const Heightfield* heightfield, float x, float z, fl
 void draw_hud(int32_t slot);
 // The standings, lap times and counters over every view while the HUD is shown.
 void draw_results_overlay(int32_t slot);
+// The console's renderstats: the overlay's running maxima of the render statistics back to 0.
+void reset_render_stat_maxima(void);

@@ -3,3 +3,4 @@
 
 void draw_hud(int32_t) {}
 void draw_results_overlay(int32_t) {}
+void reset_render_stat_maxima(void) {}
