@@ -347,6 +347,8 @@ struct ControlVector {
 void step_world(void);
 // Hands the player's controls to his bike before the world step.
 void apply_control_vector(Bike* bike, const ControlVector* controls);
+// With "Sticky Sit/Dab" the player's dab stays down from one press to the next: 1 while down.
+extern int32_t sticky_dab_toggle;
 // Heap-sort order of two Bike pointers: the faster frame body first.
 int compare_riders_by_speed(const void* a, const void* b);
 
@@ -432,6 +434,8 @@ int compare_standings(const void* a, const void* b);
 // The rider's penalty in ticks for the gates he missed, measured against the field's time for
 // each stretch he cut; 0 when none.
 int compute_cut_penalty(Bike* bike);
+// The rider's best lap from the second on (the first starts from the grid), 0 below two laps.
+int32_t best_lap(const Bike* bike);
 
 // ---- Stand-in the game keys call until demo seeking lands -------------------------------------
 // Jumps a demo being played by seconds (negative back); nothing while no demo plays.

@@ -126,8 +126,6 @@ void shell_editor_track_freed(void);
 // ---- Standings and results ----------------------------------------------------------------------
 // The tick at which bike completed lap (1-based), -1 when not recorded.
 int32_t lap_closing_tick(const Bike* bike, int32_t lap);
-// The rider's best lap from the second on (the first starts from the grid), 0 below two laps.
-int32_t best_lap(const Bike* bike);
 // Charges the row's rider his cut penalty: whole laps first, while a penalty is worth more than
 // his best lap, then the rest onto his last gate tick.
 void apply_cut_penalty(StandingsEntry* row, Bike* bike);
