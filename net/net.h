@@ -14,6 +14,18 @@ int32_t net_server_tick(void);
 // The grid slot the server gave this client's rider; 160 while only watching (and offline).
 int32_t net_local_rider_slot(void);
 
+// ---- Reliable messages and the file upload ----------------------------------------------------
+struct FileStream;
+// Appends a reliable message of a subtype to the outgoing queue, its payload cut to 466 bytes:
+// the console's chat lines and file upload requests. Out of memory is fatal.
+void net_queue_reliable(int32_t subtype, const void* payload, int32_t length);
+// Closes the upload file when one is open (1), so a new upload can start.
+int net_stop_upload(void);
+// Takes over an opened file as the upload file, with the text sent after its last chunk.
+void net_set_upload(FileStream* file, const char* final_text);
+// The local rider's bike, pictures, number or name changed: his description is sent again.
+void net_request_description_resend(void);
+
 // ---- Pump and lifecycle -----------------------------------------------------------------------
 // Once a tick: receives, sends and advances the connection.
 void net_update(void);

@@ -1,6 +1,8 @@
 // Stand-ins for the multiplayer client until it is built: never online, never connecting.
 #include "net/net.h"
 
+#include "core/core.h"
+
 int net_is_online(void) {
     return 0;
 }
@@ -14,6 +16,21 @@ int32_t net_local_rider_slot(void) {
     return 160;
 }
 void net_update(void) {}
+
+// Offline nothing is queued; an upload file is only held until the next one replaces it.
+void net_queue_reliable(int32_t, const void*, int32_t) {}
+static FileStream* upload_file;
+int net_stop_upload(void) {
+    if (!upload_file) return 0;
+    stream_close(upload_file);
+    upload_file = NULL;
+    return 1;
+}
+void net_set_upload(FileStream* file, const char*) {
+    net_stop_upload();
+    upload_file = file;
+}
+void net_request_description_resend(void) {}
 void net_disconnect(void) {}
 void net_cleanup(void) {}
 void check_shape_file_digest(void) {}

@@ -2,6 +2,7 @@
 // subsystems.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "bike/bike.h"
@@ -194,9 +195,94 @@ void draw_advanced_graphics_menu(void);
 void handle_advanced_graphics_menu_key(uint32_t key);
 void draw_multiplayer_menu(void);
 void handle_multiplayer_menu_key(uint32_t key);
-void draw_console_screen(void);
-void handle_chat_line_key(uint32_t key);
 // Their hover lists.
 extern const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT];
 // First pages of the playback and series lists (show_list_pages).
 void show_later_list_pages(void);
+
+// ---- Console page and chat line ---------------------------------------------------------------
+// The console page over the game: the newest 50 lines of the message ring and the chat line.
+void draw_console_screen(void);
+void handle_chat_line_key(uint32_t key);
+enum {
+    CHAT_HISTORY_ENTRIES = 100,
+    CHAT_LINE_BYTES = 120,
+    CONSOLE_VIEW_ROWS = 50,
+    CONSOLE_SCROLL_MAX = CONSOLE_LINES - CONSOLE_VIEW_ROWS,
+};
+// The lines sent from the chat line, newest first after entry 0, which holds the line being
+// edited; cursor is the entry the field shows.
+struct ChatHistory {
+    char entries[CHAT_HISTORY_ENTRIES][CHAT_LINE_BYTES];
+    int32_t count;
+    int32_t cursor;
+};
+extern ChatHistory chat_history;
+extern UiTextField chat_line_field;
+// How many lines the view is moved back from the newest message.
+extern int32_t console_scroll;
+// The ring line shown on a row of the page (0 the top row).
+int32_t console_row_line(int32_t row);
+// The chat line, its history and the scroll as at start.
+void reset_chat_line(void);
+
+// ---- Console commands -------------------------------------------------------------------------
+// A line of the console page: "/" or "\" and a command, else chat to the race server. 1 when
+// the line was taken; 0 for chat sent too soon, an unknown command, or a command that needs a
+// rider the view does not follow.
+int run_console_line(const char* line);
+// How a command word is matched against the text after the "/" or "\\".
+enum ConsoleMatch {
+    MATCH_EXACT,  // the text is the word and nothing more
+    MATCH_PREFIX, // the text begins with the word; the argument follows it directly
+    MATCH_WORD,   // white space, the word, then white space or the end; the argument after that
+};
+// The argument of a command text matched against a word, or NULL when it does not match.
+const char* match_console_word(const char* text, const char* word, int32_t how);
+// The text with the white space at its start skipped.
+const char* skip_console_space(const char* text);
+// One command of the table: its word, how it matches, what it runs (with the argument and the
+// whole line; 1 when taken) and, for the toggles and settings, what it changes and its message.
+struct ConsoleCommand {
+    const char* word;
+    int32_t how;
+    int (*run)(const ConsoleCommand* command, const char* argument, const char* line);
+    void* target;
+    const char* message;
+};
+// The commands that reach the followed rider, his bike and the setup files.
+int run_pipe_command(const ConsoleCommand* command, const char* argument, const char* line);
+int run_camangle_command(const ConsoleCommand* command, const char* argument, const char* line);
+int run_readsetup_command(const ConsoleCommand* command, const char* argument, const char* line);
+int run_writesetup_command(const ConsoleCommand* command, const char* argument, const char* line);
+// The name after readsetup and writesetup as its "@setups/" file; 0 when the path is too long.
+int setup_file_name(const char* argument, char* name, size_t size);
+// The diagnostics: the frame-time histogram, the file index and the camera keyframes.
+int run_fpshist_command(const ConsoleCommand* command, const char* argument, const char* line);
+int run_listfiles_command(const ConsoleCommand* command, const char* argument, const char* line);
+int run_listkeys_command(const ConsoleCommand* command, const char* argument, const char* line);
+// The namedemo name as the file name the recording takes: the first word of text with
+// ".vtdemo" unless it ends so already; 0 when the word is longer than 1016 characters.
+int demo_name_from_text(const char* text, char* name, size_t size);
+// What the chat and the file upload reach of the race server; tests put recorders in.
+struct ConsoleNetOps {
+    int (*is_online)(void);
+    void (*queue_reliable)(int32_t subtype, const void* payload, int32_t length);
+};
+extern ConsoleNetOps console_net;
+// The game clock when the last chat line was accepted; chat is held to one line per 2 s.
+extern double last_chat_time;
+// Reliable-message subtypes the console sends: chat and the file upload.
+enum { CHAT_SUBTYPE = 19, UPLOAD_SUBTYPE = 24, RELIABLE_PAYLOAD_MAX = 466 };
+// "@" + folder + ".trackinfo": the loaded track's name, lap gate counts, gate places and hash.
+void save_track_info(void);
+// The namedemo command: the name the demo being recorded takes when it stops; 1 when set.
+int rename_recording_demo(const char* text);
+// A keyframe of the free camera at the current tick, after those of the same tick.
+void add_camera_keyframe(void);
+// The keyframe nearest the current tick among the two around it; fewer than two: all go.
+void delete_camera_keyframe(void);
+// A chat line to the race server, at most one every 2 s; 1 when taken.
+int send_chat_line(const char* line);
+// The sendfile command line: starts sending "@outgoing/" + its name to the race server.
+void start_file_upload(const char* line);

@@ -57,13 +57,6 @@ PLACEHOLDER_PAGE(draw_advanced_graphics_menu, handle_advanced_graphics_menu_key,
                  "Advanced Graphics Setup")
 PLACEHOLDER_PAGE(draw_multiplayer_menu, handle_multiplayer_menu_key, "Multiplayer")
 
-// The console: Enter leaves it.
-void draw_console_screen(void) {}
-void handle_chat_line_key(uint32_t key) {
-    if (key == menu_key_codes.enter || key == menu_key_codes.keypad_enter)
-        open_menu_page(MENU_CLOSED);
-}
-
 void show_later_list_pages(void) {}
 
 // No page starts a capture yet; the main loop's side of it runs all the same.
