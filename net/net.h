@@ -14,16 +14,51 @@ int32_t net_server_tick(void);
 // The grid slot the server gave this client's rider; 160 while only watching (and offline).
 int32_t net_local_rider_slot(void);
 
+// 1 while racing online (the multiplayer page lists the riders and offers a restart).
+int net_is_racing(void);
+// A slot's ping in ticks as the server measured it (the own slot's from the echoed ticks).
+int32_t net_slot_ping(int32_t slot);
+
 // ---- Pump and lifecycle -----------------------------------------------------------------------
 // Once a tick: receives, sends and advances the connection.
 void net_update(void);
 // Leaves the server: the disconnect packet when a socket is open, then the connection is
 // forgotten.
 void net_disconnect(void);
+// The multiplayer page's Connect: the address (copied, at most 127 characters) is set and the
+// next pump connects to it; NULL drops it.
+void net_connect_to(const char* address);
+// The multiplayer page's Disconnect: a contact still being made is dropped at once
+// ("Disconnected"); a connection starts leaving (disconnect packets until the server answers).
+void net_leave_server(void);
+// The multiplayer page's Request Restart: while racing online, asks the server for a restart.
+void net_request_restart(void);
 // At exit, after the settings are written: releases the socket layer.
 void net_cleanup(void);
 // At start-up once the data is found: digests the physics shape files for the server's check.
 void check_shape_file_digest(void);
+
+// ---- Reliable messages and the upload ---------------------------------------------------------
+// What a reliable message carries: a rider description, a chat line, gate times, a command.
+enum NetMessageSubtype {
+    NET_MESSAGE_DESCRIPTION = 3,
+    NET_MESSAGE_CHAT = 19,
+    NET_MESSAGE_GATE_TIMES = 21,
+    NET_MESSAGE_COMMAND = 24,
+};
+// Queues a message for the server (chat, the upload request); the payload is cut to 466 bytes.
+// Messages go out one at a time, each repeated until the server acknowledges it.
+void net_queue_reliable(uint8_t subtype, const void* payload, int32_t length);
+// The menus and the console, when the player's bike, pictures, number or name change: the
+// description is sent again while racing.
+void net_mark_description_changed(void);
+// The console's file upload: 1 while a file is open for sending; closing it stops the transfer;
+// begin takes an open file and the text sent after its last part ("namefile " and the name).
+// The server's "sendready" starts the parts, "senddenied" ends the transfer.
+struct FileStream;
+int net_upload_open(void);
+void net_upload_close(void);
+void net_upload_begin(FileStream* file, const char* final_text);
 
 // ---- What the bike reads of the race server ---------------------------------------------------
 // Extra crash delays in ticks set by the server: entry n is added to the timer of a rider's
