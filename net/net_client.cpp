@@ -139,7 +139,7 @@ int net_slot_description(int32_t slot, RiderDescription* out) {
     out->helmet_texture = t.helmet_texture[slot];
     out->bike_texture = t.bike_texture[slot];
     out->wheel_texture = t.wheel_texture[slot];
-    out->name = slot_rider_name[slot];
+    out->name = t.name[slot];
     return 1;
 }
 

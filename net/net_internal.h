@@ -165,6 +165,7 @@ struct NetSlotTables {
     const char* wheel_texture[RIDER_SLOTS];
     const char* helmet_texture[RIDER_SLOTS];
     char number[RIDER_SLOTS][4];
+    const char* name[RIDER_SLOTS];
     LineupEntry lineup[RIDER_SLOTS];
     uint32_t last_state_tick[RIDER_SLOTS];
     int32_t ping[RIDER_SLOTS];

@@ -39,7 +39,8 @@ void fill_lag_queue(int32_t loss_percent) {
             print_receive_error();
             return;
         }
-        if (rand() < loss_percent * 327) continue;
+        // A draw of 0..32767, whatever the C library's own range.
+        if ((rand() & 0x7fff) < loss_percent * 327) continue;
         e.arrival = game_clock_total;
         lag_queue.count++;
     }

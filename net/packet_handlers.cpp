@@ -55,10 +55,7 @@ void take_race_info(const uint8_t* data, int32_t length) {
     c.state = NET_STATE_TRACK_KNOWN;
     c.last_send_time = 0.0;
     net_clear_slot_tables();
-    for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
-        slot_rider_name[slot] = NULL;
-        clear_rider_history(slot);
-    }
+    for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) clear_rider_history(slot);
     c.server_tick_estimate = 0;
     c.highest_server_tick = 0;
     c.last_gate_count = 0;

@@ -56,7 +56,7 @@ void net_parse_rider_description(int32_t slot, const char* text) {
             const char* name = number_end + 1;
             const char* name_end = strchr(name, '\n');
             if (!name_end) name_end = name + strlen(name);
-            slot_rider_name[slot] = intern_span(name, name_end);
+            t.name[slot] = intern_span(name, name_end);
         }
     }
     const char** fields[5] = {&t.model[slot], &t.rider_texture[slot], &t.bike_texture[slot],

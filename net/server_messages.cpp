@@ -2,17 +2,14 @@
 // other riders' gate times, and command texts that set race rules or answer an upload.
 #include <ctype.h>
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "net/net_internal.h"
 
-enum {
-    KNOCKOUT_MAX_TICKS = 460800, // one hour
-    // A gate index past any lap sequence a track can hold: the gate-tick list would grow to it.
-    GATE_INDEX_LIMIT = 65536,
-};
+enum { KNOCKOUT_MAX_TICKS = 460800 }; // one hour
 
 // The payload as a terminated text, cut to what a reliable message can carry.
 static void payload_text(const uint8_t* data, int32_t length, char* text, size_t size) {
@@ -89,8 +86,11 @@ static void take_gate_times(const uint8_t* data, int32_t length) {
         int32_t tick = (int32_t)net_get_u32(record + 8);
         if (slot >= RIDER_SLOTS || (int32_t)slot == net_client.own_slot || !slot_bike[slot])
             continue;
-        if (gate >= GATE_INDEX_LIMIT) continue;
+        // A gate this race cannot reach is not taken: the count would put the rider ahead of
+        // everyone.
+        if (gate >= (uint32_t)INT32_MAX) continue;
         bike_set_gate_tick(slot_bike[slot], (int32_t)gate, tick);
+        if (bike_get_gate_tick(slot_bike[slot], (int32_t)gate) != tick) continue;
         bike_set_gate_count(slot_bike[slot], (int32_t)gate + 1);
     }
     update_standings();

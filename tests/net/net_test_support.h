@@ -142,6 +142,8 @@ class NetClientTest : public ::testing::Test {
         server.close_socket();
     }
     bool printed(const std::string& text) { return console_since(mark, text); }
+
+  public:
     static void command_line_options_reset() {
         command_line_options.fake_lag = 0.0;
         command_line_options.fake_loss = 0;
@@ -149,6 +151,7 @@ class NetClientTest : public ::testing::Test {
         command_line_options.server_address = NULL;
     }
 
+  protected:
     // Connects and answers the connect packet: own slot, client id and protocol version.
     void connect_and_accept(uint32_t slot = 3, uint32_t id = 0x01020304, uint32_t version = 6) {
         net_connect_to(server.address().c_str());

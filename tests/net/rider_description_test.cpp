@@ -8,10 +8,7 @@ namespace {
 
 class RiderDescriptions : public ::testing::Test {
   protected:
-    void SetUp() override {
-        net_clear_slot_tables();
-        memset(slot_rider_name, 0, sizeof slot_rider_name);
-    }
+    void SetUp() override { net_clear_slot_tables(); }
     void TearDown() override { SetUp(); }
     static std::string or_none(const char* s) { return s ? s : "<none>"; }
 };
