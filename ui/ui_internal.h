@@ -188,6 +188,8 @@ void draw_advanced_graphics_menu(void);
 void handle_advanced_graphics_menu_key(uint32_t key);
 void draw_multiplayer_menu(void);
 void handle_multiplayer_menu_key(uint32_t key);
+extern UiButton multiplayer_buttons[3]; // "Back to Main Menu", "Connect", "Request Restart"
+extern const UiRect* const multiplayer_hover[];
 void draw_console_screen(void);
 void handle_chat_line_key(uint32_t key);
 // Their hover lists.
