@@ -40,6 +40,14 @@ static const char* intern_span(const char* start, const char* end) {
     return intern_string(piece);
 }
 
+// A picture the server names is loaded from the data tree only: a name that is not a plain
+// "@" data name (a path of the machine, "..") stands for the default picture, as an empty one.
+static const char* picture_name(const char* start, const char* end) {
+    if (end == start) return NULL;
+    const char* name = intern_span(start, end);
+    return is_safe_data_name(name) ? name : NULL;
+}
+
 void net_parse_rider_description(int32_t slot, const char* text) {
     if (slot < 0 || slot >= RIDER_SLOTS || !text) return;
     NetSlotTables& t = net_client.slots;
@@ -65,8 +73,7 @@ void net_parse_rider_description(int32_t slot, const char* text) {
     for (int k = 0; k < 5; k++) {
         const char* bar = (const char*)memchr(at, '|', (size_t)(first_end - at));
         const char* end = bar ? bar : first_end;
-        // An empty picture name stands for the default picture.
-        *fields[k] = k > 0 && end == at ? NULL : intern_span(at, end);
+        *fields[k] = k == 0 ? intern_span(at, end) : picture_name(at, end);
         if (!bar) break;
         at = bar + 1;
     }

@@ -14,14 +14,14 @@ class RiderDescriptions : public ::testing::Test {
 };
 
 TEST_F(RiderDescriptions, FullTextFillsEveryTable) {
-    net_parse_rider_description(4, "250uxf(2009)|gear-a|bike-b|wheels-c|helmet-d\n12\nJo Dirt");
+    net_parse_rider_description(4, "250uxf(2009)|@gear-a|@bike-b|@wheels-c|@helmet-d\n12\nJo Dirt");
     RiderDescription d;
     ASSERT_TRUE(net_slot_description(4, &d));
     EXPECT_STREQ(d.model_name, "250uxf(2009)");
-    EXPECT_STREQ(d.rider_texture, "gear-a");
-    EXPECT_STREQ(d.bike_texture, "bike-b");
-    EXPECT_STREQ(d.wheel_texture, "wheels-c");
-    EXPECT_STREQ(d.helmet_texture, "helmet-d");
+    EXPECT_STREQ(d.rider_texture, "@gear-a");
+    EXPECT_STREQ(d.bike_texture, "@bike-b");
+    EXPECT_STREQ(d.wheel_texture, "@wheels-c");
+    EXPECT_STREQ(d.helmet_texture, "@helmet-d");
     EXPECT_STREQ(d.number, "12");
     EXPECT_STREQ(d.name, "Jo Dirt");
     EXPECT_FALSE(net_slot_description(5, &d));
@@ -30,7 +30,7 @@ TEST_F(RiderDescriptions, FullTextFillsEveryTable) {
 }
 
 TEST_F(RiderDescriptions, PartsOfATextLeaveTheRestAsItWas) {
-    net_parse_rider_description(2, "m1|g1|b1|w1|h1\n55\nFirst");
+    net_parse_rider_description(2, "m1|@g1|@b1|@w1|@h1\n55\nFirst");
     struct Case {
         const char* text;
         const char* model;
@@ -41,15 +41,15 @@ TEST_F(RiderDescriptions, PartsOfATextLeaveTheRestAsItWas) {
     };
     const Case cases[] = {
         // The short form: model, number and name; the pictures stay.
-        {"m2\n7\nSecond", "m2", "g1", "h1", "7", "Second"},
+        {"m2\n7\nSecond", "m2", "@g1", "@h1", "7", "Second"},
         // Only the first three characters of the number are kept; a further line is dropped.
-        {"m3|g3\n1234\nThird\nextra", "m3", "g3", "h1", "123", "Third"},
+        {"m3|@g3\n1234\nThird\nextra", "m3", "@g3", "@h1", "123", "Third"},
         // No name line: the name stays.
-        {"m4\n9", "m4", "g3", "h1", "9", "Third"},
+        {"m4\n9", "m4", "@g3", "@h1", "9", "Third"},
         // A sixth field ends the fifth.
-        {"m5|g5|b5|w5|h5|more\n8\nFifth", "m5", "g5", "h5", "8", "Fifth"},
+        {"m5|@g5|@b5|@w5|@h5|more\n8\nFifth", "m5", "@g5", "@h5", "8", "Fifth"},
         // No number line at all.
-        {"m6", "m6", "g5", "h5", "8", "Fifth"},
+        {"m6", "m6", "@g5", "@h5", "8", "Fifth"},
     };
     for (const Case& c : cases) {
         net_parse_rider_description(2, c.text);
@@ -63,13 +63,33 @@ TEST_F(RiderDescriptions, PartsOfATextLeaveTheRestAsItWas) {
     }
 }
 
-TEST_F(RiderDescriptions, EmptyPictureNamesStandForTheDefaults) {
-    net_parse_rider_description(1, "m||b||\n1\nN");
-    RiderDescription d;
-    ASSERT_TRUE(net_slot_description(1, &d));
-    EXPECT_EQ(d.rider_texture, nullptr);
-    EXPECT_STREQ(d.bike_texture, "b");
-    EXPECT_EQ(d.helmet_texture, nullptr);
+// Pictures come from the data tree only: an empty name, a path of the machine or a name that
+// climbs out of the tree stands for the default picture.
+TEST_F(RiderDescriptions, PictureNamesAreConfinedToTheDataTree) {
+    struct Case {
+        const char* name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"@riders/gear-red.png", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"gear.png", false},
+        {"@../secret", false},
+        {"@a\\b", false},
+        {"@/root", false},
+    };
+    for (const Case& c : cases) {
+        net_parse_rider_description(1, (std::string("m|") + c.name + "|@b||\n1\nN").c_str());
+        RiderDescription d;
+        ASSERT_TRUE(net_slot_description(1, &d));
+        if (c.kept)
+            EXPECT_STREQ(d.rider_texture, c.name);
+        else
+            EXPECT_EQ(d.rider_texture, nullptr) << c.name;
+        EXPECT_STREQ(d.bike_texture, "@b") << c.name;
+        EXPECT_EQ(d.wheel_texture, nullptr) << c.name;
+    }
 }
 
 TEST_F(RiderDescriptions, BuildFitsTheRoomGiven) {
