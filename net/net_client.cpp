@@ -49,7 +49,8 @@ void net_connect_to(const char* address) {
         net_client.server_text = NULL;
         return;
     }
-    snprintf(net_client.connect_buffer, sizeof net_client.connect_buffer, "%s", address);
+    if (address != net_client.connect_buffer)
+        snprintf(net_client.connect_buffer, sizeof net_client.connect_buffer, "%s", address);
     net_client.server_text = net_client.connect_buffer;
 }
 
