@@ -16,8 +16,6 @@ int32_t net_local_rider_slot(void);
 
 // 1 while racing online (the multiplayer page lists the riders and offers a restart).
 int net_is_racing(void);
-// A slot's ping in ticks as the server measured it (the own slot's from the echoed ticks).
-int32_t net_slot_ping(int32_t slot);
 
 // ---- Pump and lifecycle -----------------------------------------------------------------------
 // Once a tick: receives, sends and advances the connection.
@@ -74,6 +72,9 @@ extern int32_t no_arcade_flag;
 int32_t net_own_slot(void);
 // The tick of the last state received for a slot's rider.
 int32_t net_last_state_tick(int32_t slot);
+// The round trip to the server measured for a slot's rider, in ticks (0 offline): the server's
+// figure for the others, the echoed ticks for the own slot.
+int32_t net_slot_ping_ticks(int32_t slot);
 // Seconds into a race after which riders far off course stop touching the own rider (10).
 float net_off_course_bias(void);
 // How much longer than the leader a rider may take between two gates before he counts as off

@@ -110,7 +110,7 @@ int32_t net_last_state_tick(int32_t slot) {
     if (slot < 0 || slot >= RIDER_SLOTS) return 0;
     return (int32_t)net_client.slots.last_state_tick[slot];
 }
-int32_t net_slot_ping(int32_t slot) {
+int32_t net_slot_ping_ticks(int32_t slot) {
     if (slot < 0 || slot >= RIDER_SLOTS) return 0;
     return net_client.slots.ping[slot];
 }

@@ -107,7 +107,7 @@ static void draw_rider_table(float origin[2]) {
         char slot_text[16], ping_text[16];
         snprintf(slot_text, sizeof slot_text, "%d", (int)slot);
         snprintf(ping_text, sizeof ping_text, "%d",
-                 (int)((double)net_slot_ping(slot) * RACE_TICK_LENGTH * 1000.0));
+                 (int)((double)net_slot_ping_ticks(slot) * RACE_TICK_LENGTH * 1000.0));
         const char* cells[4] = {slot_text, ping_text, d.number ? d.number : "",
                                 d.model_name ? d.model_name : ""};
         for (int k = 0; k < 4; k++)

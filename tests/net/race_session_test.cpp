@@ -152,7 +152,7 @@ TEST_F(NetRace, JoinRestartsTheRaceWithTheServersRiders) {
     net_update();
     EXPECT_EQ(race_state.current_tick, 2010);
     EXPECT_EQ(net_server_tick(), 2100);
-    EXPECT_EQ(net_slot_ping(own_slot), 6);
+    EXPECT_EQ(net_slot_ping_ticks(own_slot), 6);
     server.send(time_packet(1500));
     net_update();
     EXPECT_EQ(net_server_tick(), 2101);
@@ -214,10 +214,10 @@ TEST_F(NetRace, StatesStreamBothWays) {
     server.send(w);
     net_update();
     EXPECT_EQ(net_last_state_tick(5), 2016);
-    EXPECT_EQ(net_slot_ping(5), 12);
+    EXPECT_EQ(net_slot_ping_ticks(5), 12);
     EXPECT_EQ(rider_history_newest_tick(5), 2016);
     EXPECT_EQ(net_last_state_tick(own_slot), 0);
-    EXPECT_EQ(net_slot_ping(own_slot), 2012 - 2008);
+    EXPECT_EQ(net_slot_ping_ticks(own_slot), 2012 - 2008);
     EXPECT_EQ(net_server_tick(), 2020);
 }
 
