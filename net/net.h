@@ -14,17 +14,8 @@ int32_t net_server_tick(void);
 // The grid slot the server gave this client's rider; 160 while only watching (and offline).
 int32_t net_local_rider_slot(void);
 
-// ---- Reliable messages and the file upload ----------------------------------------------------
-struct FileStream;
-// Appends a reliable message of a subtype to the outgoing queue, its payload cut to 466 bytes:
-// the console's chat lines and file upload requests. Out of memory is fatal.
-void net_queue_reliable(int32_t subtype, const void* payload, int32_t length);
-// Closes the upload file when one is open (1), so a new upload can start.
-int net_stop_upload(void);
-// Takes over an opened file as the upload file, with the text sent after its last chunk.
-void net_set_upload(FileStream* file, const char* final_text);
-// The local rider's bike, pictures, number or name changed: his description is sent again.
-void net_request_description_resend(void);
+// 1 while racing online (the multiplayer page lists the riders and offers a restart).
+int net_is_racing(void);
 
 // ---- Pump and lifecycle -----------------------------------------------------------------------
 // Once a tick: receives, sends and advances the connection.
@@ -32,10 +23,40 @@ void net_update(void);
 // Leaves the server: the disconnect packet when a socket is open, then the connection is
 // forgotten.
 void net_disconnect(void);
+// The multiplayer page's Connect: the address (copied, at most 127 characters) is set and the
+// next pump connects to it; NULL drops it.
+void net_connect_to(const char* address);
+// The multiplayer page's Disconnect: a contact still being made is dropped at once
+// ("Disconnected"); a connection starts leaving (disconnect packets until the server answers).
+void net_leave_server(void);
+// The multiplayer page's Request Restart: while racing online, asks the server for a restart.
+void net_request_restart(void);
 // At exit, after the settings are written: releases the socket layer.
 void net_cleanup(void);
 // At start-up once the data is found: digests the physics shape files for the server's check.
 void check_shape_file_digest(void);
+
+// ---- Reliable messages and the upload ---------------------------------------------------------
+// What a reliable message carries: a rider description, a chat line, gate times, a command.
+enum NetMessageSubtype {
+    NET_MESSAGE_DESCRIPTION = 3,
+    NET_MESSAGE_CHAT = 19,
+    NET_MESSAGE_GATE_TIMES = 21,
+    NET_MESSAGE_COMMAND = 24,
+};
+// Queues a message for the server (chat, the upload request); the payload is cut to 466 bytes.
+// Messages go out one at a time, each repeated until the server acknowledges it.
+void net_queue_reliable(uint8_t subtype, const void* payload, int32_t length);
+// The menus and the console, when the player's bike, pictures, number or name change: the
+// description is sent again while racing.
+void net_mark_description_changed(void);
+// The console's file upload: 1 while a file is open for sending; closing it stops the transfer;
+// begin takes an open file and the text sent after its last part ("namefile " and the name).
+// The server's "sendready" starts the parts, "senddenied" ends the transfer.
+struct FileStream;
+int net_upload_open(void);
+void net_upload_close(void);
+void net_upload_begin(FileStream* file, const char* final_text);
 
 // ---- What the bike reads of the race server ---------------------------------------------------
 // Extra crash delays in ticks set by the server: entry n is added to the timer of a rider's
@@ -51,7 +72,8 @@ extern int32_t no_arcade_flag;
 int32_t net_own_slot(void);
 // The tick of the last state received for a slot's rider.
 int32_t net_last_state_tick(int32_t slot);
-// The round trip to the server measured for a slot's rider, in ticks (0 offline).
+// The round trip to the server measured for a slot's rider, in ticks (0 offline): the server's
+// figure for the others, the echoed ticks for the own slot.
 int32_t net_slot_ping_ticks(int32_t slot);
 // Seconds into a race after which riders far off course stop touching the own rider (10).
 float net_off_course_bias(void);

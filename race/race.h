@@ -302,6 +302,9 @@ enum { ROBOT_ROSTER_SIZE = 80 };
 const RobotRosterEntry* robot_roster_entry(int32_t index);
 // The model a bike is built from: old model names stand for their newer versions.
 const char* apply_bike_model_alias(const char* model_name);
+// The player's bike, number, pictures and name from the bike setup (the offline player, and the
+// description the network client sends for him).
+void shell_player_description(RiderDescription* out);
 // Each slot's rider name ("Roborider" for robots); NULL for none.
 extern const char* slot_rider_name[RIDER_SLOTS];
 

@@ -108,8 +108,6 @@ const char* shell_track_display_name(int32_t index);
 int32_t shell_render_texture_choice(void);
 // The menus' selected track (an index into the track list).
 int32_t shell_selected_track(void);
-// The player's bike, number, pictures and name from the bike setup.
-void shell_player_description(RiderDescription* out);
 // The bike setup's "Reversed Steering" and "Sticky Sit/Dab" choices (1 "Yes").
 int shell_reverse_steering(void);
 int shell_sticky_dab(void);

@@ -57,7 +57,10 @@ void start_file_upload(const char* line) {
         console_print("Filename too long");
         return;
     }
-    if (net_stop_upload()) console_print("Stopping previous transfer");
+    if (net_upload_open()) {
+        net_upload_close();
+        console_print("Stopping previous transfer");
+    }
     char path[1024], final_text[1024];
     snprintf(path, sizeof path, "%s%s", outgoing_folder, name);
     FileStream* file = stream_open(path, "rb");
@@ -66,7 +69,7 @@ void start_file_upload(const char* line) {
         return;
     }
     snprintf(final_text, sizeof final_text, "%s%s", final_word, name);
-    net_set_upload(file, final_text);
+    net_upload_begin(file, final_text);
     if (!console_net.is_online()) {
         console_print("Not connected to server");
         return;

@@ -67,7 +67,7 @@ int run_readsetup_command(const ConsoleCommand*, const char* argument, const cha
     int read = setup_file_name(argument, name, sizeof name) && read_bike_setup_file(name);
     console_print(read ? "Setup updated" : "Error reading setup");
     // Either way the player's bike takes the setup as it now stands, and the server hears of it.
-    net_request_description_resend();
+    net_mark_description_changed();
     Bike* bike = followed_bike();
     if (bike && slot_kind[followed_slot] == SLOT_PLAYER) apply_bike_setup(bike);
     return 1;

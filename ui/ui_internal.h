@@ -195,6 +195,8 @@ void draw_advanced_graphics_menu(void);
 void handle_advanced_graphics_menu_key(uint32_t key);
 void draw_multiplayer_menu(void);
 void handle_multiplayer_menu_key(uint32_t key);
+extern UiButton multiplayer_buttons[3]; // "Back to Main Menu", "Connect", "Request Restart"
+extern const UiRect* const multiplayer_hover[];
 // Their hover lists.
 extern const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT];
 // First pages of the playback and series lists (show_list_pages).
@@ -267,7 +269,7 @@ int demo_name_from_text(const char* text, char* name, size_t size);
 // What the chat and the file upload reach of the race server; tests put recorders in.
 struct ConsoleNetOps {
     int (*is_online)(void);
-    void (*queue_reliable)(int32_t subtype, const void* payload, int32_t length);
+    void (*queue_reliable)(uint8_t subtype, const void* payload, int32_t length);
 };
 extern ConsoleNetOps console_net;
 // The game clock when the last chat line was accepted; chat is held to one line per 2 s.

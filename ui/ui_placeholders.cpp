@@ -19,7 +19,7 @@ const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT] = {
     placeholder_hover,
     placeholder_hover,
     placeholder_hover,
-    placeholder_hover,
+    multiplayer_hover,
     NULL,
     NULL,
     NULL,
@@ -55,7 +55,6 @@ PLACEHOLDER_PAGE(draw_controls_menu, handle_controls_menu_key, "Customize Contro
 PLACEHOLDER_PAGE(draw_graphics_sound_menu, handle_graphics_sound_menu_key, "Graphics/Sound Setup")
 PLACEHOLDER_PAGE(draw_advanced_graphics_menu, handle_advanced_graphics_menu_key,
                  "Advanced Graphics Setup")
-PLACEHOLDER_PAGE(draw_multiplayer_menu, handle_multiplayer_menu_key, "Multiplayer")
 
 void show_later_list_pages(void) {}
 

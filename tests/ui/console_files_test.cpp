@@ -93,7 +93,7 @@ TEST_F(ConsoleFiles, SendFileRefusesNamesOutsideTheOutgoingFolder) {
     mark_console();
     run_console_line("/sendfile absent.txt");
     EXPECT_EQ(printed_text(), "Can't open file");
-    EXPECT_EQ(net_stop_upload(), 0);
+    EXPECT_EQ(net_upload_open(), 0);
 }
 
 TEST_F(ConsoleFiles, SendFileAsksTheServerAndStopsAnEarlierUpload) {
@@ -109,7 +109,7 @@ TEST_F(ConsoleFiles, SendFileAsksTheServerAndStopsAnEarlierUpload) {
     ASSERT_EQ(queued_messages.size(), 1u);
     EXPECT_EQ(queued_messages[0].subtype, 24);
     EXPECT_EQ(queued_messages[0].payload, "sendfile");
-    EXPECT_EQ(net_stop_upload(), 1);
+    EXPECT_EQ(net_upload_open(), 1);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ inline int test_server_online;
 inline int test_is_online(void) {
     return test_server_online;
 }
-inline void test_queue_reliable(int32_t subtype, const void* payload, int32_t length) {
+inline void test_queue_reliable(uint8_t subtype, const void* payload, int32_t length) {
     queued_messages.push_back({subtype, std::string((const char*)payload, (size_t)length)});
 }
 
@@ -60,7 +60,7 @@ inline void reset_console_for_test() {
     track_reload_requested = 0;
     race_state.current_tick = 0;
     time_trial_mode = 0;
-    net_stop_upload();
+    net_upload_close();
     mark_console();
 }
 
@@ -76,7 +76,7 @@ class ConsoleFilesTest : public UserFolderTest {
         reset_console_for_test();
     }
     void TearDown() override {
-        net_stop_upload();
+        net_upload_close();
         UserFolderTest::TearDown();
     }
 };
