@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ai/ai.h"
+#include "ai/ai_internal.h"
 #include "race/race.h"
 #include "terrain/terrain.h"
 #include "tools/gen.h"
@@ -253,6 +254,21 @@ int ride_skill(const TrackLayout* layout, const SkillPace& pace) {
     return ok;
 }
 
+// The paces of the rides that fill sections the first ride spoiled, as parts of its own.
+const float retry_scales[] = {0.85f, 0.7f, 0.95f, 0.6f, 0.8f, 0.5f};
+
+// How many sections of the first lap and of the later laps have no learned line.
+int32_t count_sections_without_lines(void) {
+    int32_t missing = 0;
+    for (int32_t k = 0; k < first_lap_entry_count + normal_lap_entry_count; k++) {
+        const AutopilotLine* lines = autopilot_section_lines(k);
+        int found = 0;
+        for (int32_t i = 0; lines && i < LINE_SLOTS && !found; i++) found = lines[i].count > 0;
+        if (!found) missing++;
+    }
+    return missing;
+}
+
 int write_lines(const char* folder, const char* file, const std::string& scratch) {
     std::string path = scratch + "/" + file;
     autopilot_learning = 1;
@@ -288,7 +304,21 @@ int gen_lines(void) {
     int ok = load_track();
     for (int32_t skill = 0; ok && skill < 3; skill++) {
         autopilot_clear_lines();
-        ok = ride_skill(layout, paces[skill]) && write_lines(folder, line_files[skill], scratch);
+        ok = ride_skill(layout, paces[skill]);
+        // The ride is the same every time, so a place where the rider falls spoils its section
+        // on every lap: ride again at other paces until each section has a clean line.
+        for (size_t k = 0; ok && k < sizeof retry_scales / sizeof retry_scales[0]; k++) {
+            if (count_sections_without_lines() == 0) break;
+            SkillPace pace = paces[skill];
+            pace.straight_speed *= retry_scales[k];
+            pace.max_lean *= retry_scales[k];
+            ride_skill(layout, pace);
+        }
+        int32_t missing = count_sections_without_lines();
+        if (missing > 0)
+            fprintf(stderr, "vt_gen_data: %s: %d sections without a line\n", line_files[skill],
+                    missing);
+        ok = ok && write_lines(folder, line_files[skill], scratch);
     }
     if (track_folder) free_track();
     track_folder = NULL;
