@@ -1,5 +1,4 @@
-// The demos and points series until they are built: no demo to play or record, no series to
-// score.
+// The demos until they are built: no demo to play or record.
 #include "race/race_internal.h"
 
 RiderDescription demo_riders[RIDER_SLOTS];
@@ -19,9 +18,5 @@ void demo_start_recording(void) {}
 void demo_stop_recording(void) {}
 void demo_record_tick(int32_t) {}
 void demo_read_blocks(void) {}
-void record_series_result(void) {}
-int read_points_series(const char*, PointsSeries*) {
-    return 0;
-}
 
 void demo_seek(float) {}
