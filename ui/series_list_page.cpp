@@ -73,6 +73,25 @@ static int item_hidden(int32_t item) {
     return rest <= SERIES_LIST_ROWS && item >= rest + FIRST_ROW_ITEM;
 }
 
+// Moves the selection off hidden items in direction d; item 0 is always shown, so the walk
+// ends there at the latest.
+static void step_over_hidden(int32_t d) {
+    while (item_hidden(selected_item)) {
+        if (selected_item == NEXT_ITEM) d = -1;
+        selected_item += d;
+        if (selected_item <= BACK_ITEM) d = 1;
+    }
+    if (selected_item < BACK_ITEM) selected_item = BACK_ITEM;
+    if (selected_item > NEXT_ITEM) selected_item = NEXT_ITEM;
+}
+
+// A page button that vanished with the page change leaves the selection on the nearest shown
+// item, so the next press does not land on a row nobody saw selected.
+static void turn_page(int32_t page, int32_t d) {
+    show_series_list_page(page);
+    step_over_hidden(d);
+}
+
 void handle_points_series_menu_key(uint32_t key) {
     int32_t d = 1;
     if (key == menu_key_codes.down) {
@@ -81,23 +100,16 @@ void handle_points_series_menu_key(uint32_t key) {
         selected_item--;
         d = -1;
     }
-    // Item 0 is always shown, so the walk ends there at the latest.
-    while (item_hidden(selected_item)) {
-        if (selected_item == NEXT_ITEM) d = -1;
-        selected_item += d;
-        if (selected_item <= BACK_ITEM) d = 1;
-    }
-    if (selected_item < BACK_ITEM) selected_item = BACK_ITEM;
-    if (selected_item > NEXT_ITEM) selected_item = NEXT_ITEM;
+    step_over_hidden(d);
 
     if (selected_item == BACK_ITEM) {
         if (ui_button_pressed(&series_list_buttons[0], key)) open_menu_page(MENU_MAIN);
     } else if (selected_item == PREV_ITEM) {
         if (ui_button_pressed(&series_list_buttons[1], key))
-            show_series_list_page(series_list_page.page - 1);
+            turn_page(series_list_page.page - 1, 1);
     } else if (selected_item == NEXT_ITEM) {
         if (ui_button_pressed(&series_list_buttons[2], key))
-            show_series_list_page(series_list_page.page + 1);
+            turn_page(series_list_page.page + 1, -1);
     } else {
         UiButton* row = &series_list_page.rows[selected_item - FIRST_ROW_ITEM];
         if (!row->label || !ui_button_pressed(row, key)) return;
