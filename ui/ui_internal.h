@@ -235,5 +235,5 @@ void draw_console_screen(void);
 void handle_chat_line_key(uint32_t key);
 // Their hover lists.
 extern const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT];
-// First pages of the playback and series lists (show_list_pages).
+// First page of the playback list (show_list_pages).
 void show_later_list_pages(void);
