@@ -24,6 +24,7 @@ static const GenStep gen_steps[] = {
     {"lines", gen_lines},
     {"engine sounds", gen_engine_sounds},
     {"series", gen_series},
+    {"hud", gen_hud},
 };
 // clang-format on
 

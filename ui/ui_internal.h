@@ -214,9 +214,15 @@ void series_cell_text(const PointsSeries* series, int32_t event, int32_t rider, 
 // Stand-in until its owner exists: the binding capture of the controls page.
 int binding_capture_running(void);
 
-// Pages of later work, drawn and handled by stand-ins until they exist.
+// Playback page: the demo list 20 to a page; its hover list (items 0..23), the page shown and
+// the label of each of its 20 rows (NULL for an empty row).
 void draw_playback_menu(void);
 void handle_playback_menu_key(uint32_t key);
+extern const UiRect* const playback_hover[];
+int32_t playback_page_number(void);
+const char* playback_row_label(int32_t row);
+
+// Pages of later work, drawn and handled by stand-ins until they exist.
 void draw_bike_setup_menu(void);
 void handle_bike_setup_menu_key(uint32_t key);
 void draw_suspension_menu(void);

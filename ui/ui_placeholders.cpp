@@ -9,7 +9,7 @@ const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT] = {
     NULL,
     NULL,
     NULL,
-    placeholder_hover,
+    playback_hover,
     NULL,
     NULL,
     NULL,
@@ -46,7 +46,6 @@ static void handle_placeholder_key(uint32_t key) {
         handle_placeholder_key(key);                                                               \
     }
 
-PLACEHOLDER_PAGE(draw_playback_menu, handle_playback_menu_key, "Playback Race")
 PLACEHOLDER_PAGE(draw_bike_setup_menu, handle_bike_setup_menu_key, "Bike Setup")
 PLACEHOLDER_PAGE(draw_suspension_menu, handle_suspension_menu_key, "Suspension and Gearing")
 PLACEHOLDER_PAGE(draw_stability_menu, handle_stability_menu_key, "Advanced Stability Setup")
