@@ -60,3 +60,5 @@ int gen_hud(void);
 // The engine sounds: a ".braap" description per bike class, the four- and two-stroke
 // "SOUNDTABLE" tables and their raw 16-bit loops.
 int gen_engine_sounds(void);
+// The default points series on the default track ("series/rabbithill_cup.series").
+int gen_series(void);

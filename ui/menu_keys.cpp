@@ -65,6 +65,10 @@ const UiRect* const* menu_hover_list(int32_t page) {
         return chooser_hover;
     case MENU_TIME_TRIAL:
         return time_trial_hover;
+    case MENU_POINTS_SERIES:
+        return series_list_hover;
+    case MENU_SERIES_EVENT:
+        return series_event_hover;
     case MENU_QUIT:
         return NULL;
     default:

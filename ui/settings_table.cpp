@@ -223,6 +223,7 @@ void attach_setting_lists(void) {
 
 void show_list_pages(void) {
     attach_setting_lists();
+    show_series_list_first_page();
     show_later_list_pages();
 }
 

@@ -103,6 +103,14 @@ void set_texture_choice_entries(int32_t list, const char** names, int32_t count)
 // names, and the playback and series pages show their first page of rows.
 void show_list_pages(void);
 
+// ---- Points series pages ---------------------------------------------------------------------
+// The series the series event page shows; the series whose event is being raced for points (-1
+// none) and that event (the series' completed count when it started, -1 none): the race's
+// scoring reads and clears these two.
+extern int32_t current_series;
+extern int32_t active_series;
+extern int32_t active_series_event;
+
 // ---- Control bindings -----------------------------------------------------------------------
 // The bindings themselves are the shell's (app/app.h); the settings file and the controls page
 // fill and rebind them.

@@ -165,6 +165,53 @@ void chooser_fill_rows(int32_t page);
 void draw_list_chooser(void);
 void handle_list_chooser_key(uint32_t key);
 
+// Points series pages: the list of series (page 4) and a series' standings with the start of
+// its next event (page 5).
+enum { SERIES_LIST_ROWS = 20, SERIES_LIST_ITEMS = 23, SERIES_EVENT_ITEMS = 4 };
+struct SeriesListPage {
+    UiButton rows[SERIES_LIST_ROWS]; // series names; a NULL label is an empty row
+    int32_t page;
+};
+extern SeriesListPage series_list_page;
+extern UiButton series_list_buttons[3];  // "Back to Main Menu", "Prev Page", "Next Page"
+extern UiButton series_event_buttons[4]; // "Back to ...", "Enter ...", "Practice ...", "Reset ..."
+extern const UiRect* const series_list_hover[];
+extern const UiRect* const series_event_hover[];
+void draw_points_series_menu(void);
+void handle_points_series_menu_key(uint32_t key);
+void draw_series_event_menu(void);
+void handle_series_event_menu_key(uint32_t key);
+// Pages of 20 rows the series list has, at least 1; shows page p (clamped) in the rows.
+int32_t series_list_page_count(void);
+void show_series_list_page(int32_t page);
+// At start-up once the series list exists: its first page, current series 0, none active.
+void show_series_list_first_page(void);
+// The series shown on page 5, NULL when the list has none at the current index.
+PointsSeries* shown_series(void);
+// Starts the next event of the current series; 1 when a race was started, 0 when the series
+// is complete.
+int start_series_event(void);
+// The line-up of a series' next event: the first event in series order with the player last;
+// a later one by the previous event's places, the last finisher on the first gate of the order.
+void build_series_lineup(const PointsSeries* series, int32_t lineup[160]);
+// One rider's row of the standings table.
+struct SeriesStandingRow {
+    int32_t slot; // 0..n, n the player
+    int64_t points;
+    int32_t last_place; // overall place in the latest counted scoring event
+};
+// heapsort order: more points first, then the better last place.
+int compare_series_points(const void* a, const void* b);
+enum { SERIES_TABLE_COLUMNS = 8 };
+// Block b of the standings table: the events of its columns (up to 8 scoring events), the
+// rows sorted with the points of every completed scoring event up to the block's last column.
+// 1 when the block reaches the series' last event (the table ends with it).
+int series_table_block(const PointsSeries* series, int32_t block, SeriesStandingRow* rows,
+                       int32_t* columns, int32_t* column_count);
+// The text of a rider's cell in the column of a scoring event.
+void series_cell_text(const PointsSeries* series, int32_t event, int32_t rider, char* out,
+                      int32_t size);
+
 // Stand-in until its owner exists: the binding capture of the controls page.
 int binding_capture_running(void);
 
@@ -177,10 +224,6 @@ int32_t playback_page_number(void);
 const char* playback_row_label(int32_t row);
 
 // Pages of later work, drawn and handled by stand-ins until they exist.
-void draw_points_series_menu(void);
-void handle_points_series_menu_key(uint32_t key);
-void draw_series_event_menu(void);
-void handle_series_event_menu_key(uint32_t key);
 void draw_bike_setup_menu(void);
 void handle_bike_setup_menu_key(uint32_t key);
 void draw_suspension_menu(void);
@@ -199,7 +242,7 @@ extern UiButton multiplayer_buttons[3]; // "Back to Main Menu", "Connect", "Requ
 extern const UiRect* const multiplayer_hover[];
 // Their hover lists.
 extern const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT];
-// First pages of the playback and series lists (show_list_pages).
+// First page of the playback list (show_list_pages).
 void show_later_list_pages(void);
 
 // ---- Console page and chat line ---------------------------------------------------------------

@@ -10,8 +10,8 @@ const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT] = {
     NULL,
     NULL,
     playback_hover,
-    placeholder_hover,
-    placeholder_hover,
+    NULL,
+    NULL,
     NULL,
     placeholder_hover,
     placeholder_hover,
@@ -46,8 +46,6 @@ static void handle_placeholder_key(uint32_t key) {
         handle_placeholder_key(key);                                                               \
     }
 
-PLACEHOLDER_PAGE(draw_points_series_menu, handle_points_series_menu_key, "Points Series")
-PLACEHOLDER_PAGE(draw_series_event_menu, handle_series_event_menu_key, "Series Event")
 PLACEHOLDER_PAGE(draw_bike_setup_menu, handle_bike_setup_menu_key, "Bike Setup")
 PLACEHOLDER_PAGE(draw_suspension_menu, handle_suspension_menu_key, "Suspension and Gearing")
 PLACEHOLDER_PAGE(draw_stability_menu, handle_stability_menu_key, "Advanced Stability Setup")
