@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ai/ai_internal.h"
-#include "terrain/terrain.h"
 #include "tests/race/race_test_support.h"
 
 namespace {
@@ -22,45 +21,6 @@ class RobotRace : public ::testing::Test, public GeneratedTrackTest {
             if (lines[k].count > 0) return &lines[k];
         return NULL;
     }
-    // Sections nobody rode cleanly get a plain line at 25 ft/s from where the section before
-    // ends to where the one after starts (or just past its closing gate).
-    static void fill_missing_sections(void) {
-        int32_t entries = autopilot_entry_count;
-        for (int32_t e = 0; e < entries; e++) {
-            if (first_line(e)) continue;
-            int32_t before = e == first_lap_timing_gates ? entries - 1 : e - 1;
-            AutopilotLine* prev = before >= 0 ? first_line(before) : NULL;
-            AutopilotLine* next = first_line(autopilot_next_entry(e));
-            ASSERT_NE(prev, nullptr) << e;
-            // Entries and sequence positions agree here: every entry of this track times.
-            const TimingGate* gate = &timing_gates[gate_sequence[e]];
-            float from[3] = {prev->points[prev->count - 1].x, prev->points[prev->count - 1].y,
-                             prev->points[prev->count - 1].z};
-            float to[3] = {gate->x + 3 * gate->direction[0], 0, gate->z + 3 * gate->direction[2]};
-            if (next) to[0] = next->points[0].x, to[2] = next->points[0].z;
-            float lift = from[1] - terrain_height_at(current_terrain, from[0], from[2]);
-            std::vector<LinePoint> points;
-            float dx = to[0] - from[0], dz = to[2] - from[2];
-            int32_t steps = (int32_t)(sqrtf(dx * dx + dz * dz) / 6.25f) + 1;
-            for (int32_t i = 1; i <= steps; i++) {
-                float u = (float)i / (float)steps;
-                LinePoint p;
-                p.x = from[0] + u * dx;
-                p.z = from[2] + u * dz;
-                p.y = terrain_height_at(current_terrain, p.x, p.z) + lift;
-                p.speed = 25;
-                p.lean = 0;
-                points.push_back(p);
-            }
-            AutopilotLine* slot = &autopilot_lines[e * LINE_SLOTS];
-            slot->points = (LinePoint*)xmalloc((uint32_t)(points.size() * sizeof(LinePoint)));
-            memcpy(slot->points, points.data(), points.size() * sizeof(LinePoint));
-            slot->count = (int32_t)points.size();
-            slot->time_a = slot->time_b = (int32_t)(steps * 32);
-            slot->id = autopilot_next_line_id();
-        }
-    }
-
     // A race of count robots over laps laps on the given skill's lines.
     void start_race(int32_t count, int32_t laps, int32_t skill) {
         LineupEntry lineup[RIDER_SLOTS] = {};
@@ -158,7 +118,8 @@ TEST_F(RobotRace, RobotsHoldAtTheGateUntilItDropsThenLeaveTheGrid) {
 
 TEST_F(RobotRace, RobotsRideALapThroughEveryGateInOrder) {
     start_race(4, 1, 0);
-    fill_missing_sections();
+    // The generated lines cover every section: a robot never runs out of line mid-lap.
+    for (int32_t e = 0; e < autopilot_entry_count; e++) EXPECT_NE(first_line(e), nullptr) << e;
     ride_until_finished(300);
     int32_t lap_gates = first_lap_entry_count;
     for (int32_t s = 0; s < 4; s++) {
@@ -182,12 +143,12 @@ TEST_F(RobotRace, RobotsRideALapThroughEveryGateInOrder) {
 }
 
 TEST_F(RobotRace, RobotsStandBrakedWhereNoLineLeadsOn) {
-    // The expert lines stop short of the eighth timing gate's section.
+    // The expert lines without the eighth timing gate's section.
     start_race(2, 1, 2);
-    int32_t stop = 0;
-    while (stop < autopilot_entry_count && autopilot_lines[stop * LINE_SLOTS].count > 0) stop++;
-    ASSERT_GT(stop, 2);
+    const int32_t stop = 8;
     ASSERT_LT(stop, first_lap_timing_gates);
+    for (int32_t k = 0; k < LINE_SLOTS; k++)
+        autopilot_clear_slot(&autopilot_lines[stop * LINE_SLOTS + k]);
     ride_until_finished(150);
     for (int32_t s = 0; s < 2; s++) {
         Bike* bike = slot_bike[s];
