@@ -65,6 +65,12 @@ const UiRect* const* menu_hover_list(int32_t page) {
         return chooser_hover;
     case MENU_TIME_TRIAL:
         return time_trial_hover;
+    case MENU_CONTROLS:
+        return controls_hover;
+    case MENU_GRAPHICS_SOUND:
+        return graphics_sound_hover;
+    case MENU_ADVANCED_GRAPHICS:
+        return advanced_graphics_hover;
     case MENU_QUIT:
         return NULL;
     default:

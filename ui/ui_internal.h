@@ -2,6 +2,7 @@
 // subsystems.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "bike/bike.h"
@@ -164,8 +165,37 @@ void chooser_fill_rows(int32_t page);
 void draw_list_chooser(void);
 void handle_list_chooser_key(uint32_t key);
 
-// Stand-in until its owner exists: the binding capture of the controls page.
+// Graphics/sound and advanced graphics pages.
+enum { GRAPHICS_PRESET_COLUMNS = 4 };
+// The last preset column (0 Compatibility .. 3 High Detail) all twelve detail settings equal,
+// numbers compared as 32-bit floats and choices by index; -1 when none does.
+int32_t matching_graphics_preset(void);
+// "Current Settings: ..." for the matching preset, "Current Settings: Custom" for none.
+const char* graphics_preset_label(void);
+// The "Video Mode" choice applied to the window: "Windowed" at the configured window size,
+// every other entry full screen at its display mode.
+void switch_to_chosen_video_mode(void);
+typedef int (*VideoModeRequestFn)(KoblWindow* window, int32_t width, int32_t height,
+                                  uint32_t flags);
+extern VideoModeRequestFn menu_request_video_mode; // kobl_request_video_mode, or a test's
+int shader_programs_available(void);
+// Whether the driver can run a "Terrain Rendering Method" entry.
+int terrain_method_available(int32_t method);
+extern const UiRect* const graphics_sound_hover[];
+extern const UiRect* const advanced_graphics_hover[];
+
+// Controls page and binding capture.
 int binding_capture_running(void);
+// Begins capturing a new key or axis for the binding; its row reads "<<PRESS A KEY>>" until
+// the capture ends.
+void start_binding_capture(ControlBinding* binding);
+// One binding row: label and value, the rectangle stored in the binding.
+void draw_binding_row(ControlBinding* binding, int selected, const float origin[2],
+                      const float scale[2], float width, float align, float split);
+// The value a row shows: the key name, the axis with its direction, "None", or the prompt.
+void binding_value_text(const ControlBinding* binding, char* out, size_t size);
+extern UiButton controls_back_button;
+extern const UiRect* const controls_hover[];
 
 // Pages of later work, drawn and handled by stand-ins until they exist.
 void draw_playback_menu(void);

@@ -16,9 +16,9 @@ const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT] = {
     placeholder_hover,
     placeholder_hover,
     placeholder_hover,
-    placeholder_hover,
-    placeholder_hover,
-    placeholder_hover,
+    NULL,
+    NULL,
+    NULL,
     placeholder_hover,
     NULL,
     NULL,
@@ -52,10 +52,6 @@ PLACEHOLDER_PAGE(draw_series_event_menu, handle_series_event_menu_key, "Series E
 PLACEHOLDER_PAGE(draw_bike_setup_menu, handle_bike_setup_menu_key, "Bike Setup")
 PLACEHOLDER_PAGE(draw_suspension_menu, handle_suspension_menu_key, "Suspension and Gearing")
 PLACEHOLDER_PAGE(draw_stability_menu, handle_stability_menu_key, "Advanced Stability Setup")
-PLACEHOLDER_PAGE(draw_controls_menu, handle_controls_menu_key, "Customize Controls")
-PLACEHOLDER_PAGE(draw_graphics_sound_menu, handle_graphics_sound_menu_key, "Graphics/Sound Setup")
-PLACEHOLDER_PAGE(draw_advanced_graphics_menu, handle_advanced_graphics_menu_key,
-                 "Advanced Graphics Setup")
 PLACEHOLDER_PAGE(draw_multiplayer_menu, handle_multiplayer_menu_key, "Multiplayer")
 
 // The console: Enter leaves it.
@@ -67,15 +63,6 @@ void handle_chat_line_key(uint32_t key) {
 
 void show_later_list_pages(void) {}
 
-// No page starts a capture yet; the main loop's side of it runs all the same.
-BindingCapture binding_capture;
-int binding_capture_running(void) {
-    return binding_capture.target != NULL;
-}
-void poll_binding_capture(void) {}
-void end_binding_capture(void) {
-    binding_capture.target = NULL;
-}
 // The bike setup's picture choices.
 const char* chosen_bike_graphics_prefix(void) {
     return "450uxfv2016-";
