@@ -65,6 +65,12 @@ const UiRect* const* menu_hover_list(int32_t page) {
         return chooser_hover;
     case MENU_TIME_TRIAL:
         return time_trial_hover;
+    case MENU_BIKE_SETUP:
+        return bike_setup_hover;
+    case MENU_SUSPENSION:
+        return suspension_hover;
+    case MENU_STABILITY:
+        return stability_hover;
     case MENU_CONTROLS:
         return controls_hover;
     case MENU_GRAPHICS_SOUND:

@@ -197,6 +197,20 @@ void binding_value_text(const ControlBinding* binding, char* out, size_t size);
 extern UiButton controls_back_button;
 extern const UiRect* const controls_hover[];
 
+// Bike setup pages. Their widgets are the bike setup's records (bike_setup).
+// The bike a setup change reaches at once: the followed slot's, when the player rides it.
+Bike* player_setup_bike(void);
+// apply_bike_setup on that bike, when there is one.
+void apply_setup_to_player_bike(void);
+// The bike chooser's pick: a different model takes its own picture list, from its first entry.
+void on_bike_changed(int32_t index);
+// The workshop figure beside a "Suspension and Gearing" slider (item 1..20) for the chosen
+// model: 1 with the text, 0 for a slider without one or a model without a definition.
+int suspension_annotation(int32_t item, char* out, size_t size);
+extern const UiRect* const bike_setup_hover[];
+extern const UiRect* const suspension_hover[];
+extern const UiRect* const stability_hover[];
+
 // Pages of later work, drawn and handled by stand-ins until they exist.
 void draw_playback_menu(void);
 void handle_playback_menu_key(uint32_t key);

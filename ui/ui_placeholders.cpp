@@ -13,9 +13,9 @@ const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT] = {
     placeholder_hover,
     placeholder_hover,
     NULL,
-    placeholder_hover,
-    placeholder_hover,
-    placeholder_hover,
+    NULL,
+    NULL,
+    NULL,
     NULL,
     NULL,
     NULL,
@@ -49,9 +49,6 @@ static void handle_placeholder_key(uint32_t key) {
 PLACEHOLDER_PAGE(draw_playback_menu, handle_playback_menu_key, "Playback Race")
 PLACEHOLDER_PAGE(draw_points_series_menu, handle_points_series_menu_key, "Points Series")
 PLACEHOLDER_PAGE(draw_series_event_menu, handle_series_event_menu_key, "Series Event")
-PLACEHOLDER_PAGE(draw_bike_setup_menu, handle_bike_setup_menu_key, "Bike Setup")
-PLACEHOLDER_PAGE(draw_suspension_menu, handle_suspension_menu_key, "Suspension and Gearing")
-PLACEHOLDER_PAGE(draw_stability_menu, handle_stability_menu_key, "Advanced Stability Setup")
 PLACEHOLDER_PAGE(draw_multiplayer_menu, handle_multiplayer_menu_key, "Multiplayer")
 
 // The console: Enter leaves it.
@@ -62,9 +59,3 @@ void handle_chat_line_key(uint32_t key) {
 }
 
 void show_later_list_pages(void) {}
-
-// The bike setup's picture choices.
-const char* chosen_bike_graphics_prefix(void) {
-    return "450uxfv2016-";
-}
-void set_texture_choice_entries(int32_t, const char**, int32_t) {}
