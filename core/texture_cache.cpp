@@ -29,6 +29,13 @@ int32_t find_cached_name(void* const* records, int32_t count, size_t name_offset
     return -1;
 }
 
+// The cache is made by its first use, a load or a texture made elsewhere and added.
+static void create_texture_cache(void) {
+    if (texture_cache_created) return;
+    array_init(&texture_cache, (int32_t)sizeof(TextureRecord*));
+    texture_cache_created = 1;
+}
+
 static TextureRecord* record_at(int32_t index) {
     return ((TextureRecord**)texture_cache.data)[index];
 }
@@ -55,6 +62,7 @@ const char* texture_info(TextureId tid) {
 }
 
 void texture_cache_add(TextureId tid, uint32_t bytes, char* info, const char* name) {
+    create_texture_cache();
     size_t length = strlen(name);
     TextureRecord* r =
         (TextureRecord*)xmalloc((uint32_t)(offsetof(TextureRecord, name) + length + 1));
@@ -107,10 +115,7 @@ static TextureId load_plain(const char* magic, FileStream* stream, const char* n
 }
 
 TextureId texture_load(const char* name) {
-    if (!texture_cache_created) {
-        array_init(&texture_cache, (int32_t)sizeof(TextureRecord*));
-        texture_cache_created = 1;
-    }
+    create_texture_cache();
     // "!" keeps every level the file has: the detail setting never shrinks such a texture
     // (levels that add nothing over the next one are still left out).
     int32_t levels = texture_detail_levels;

@@ -11,3 +11,12 @@ void editor_draw(void);
 void editor_update(void);
 // A key or mouse-button event in the editor view; 1 when the editor used it.
 int editor_handle_key(uint32_t code, int pressed);
+
+// ---- Scene export -------------------------------------------------------------------------------
+// Writes the track's statues, billboards and ground as POV-Ray declarations to
+// "@<track folder>/track.pov"; a file that cannot be created writes nothing.
+void editor_export_pov(void);
+// Writes a file name as a POV-Ray identifier: "@", the folders and the extension cut, a "_"
+// before a leading digit, every character but letters and digits as "_".
+struct FileStream;
+void editor_write_pov_identifier(FileStream* stream, const char* file_name);

@@ -46,17 +46,35 @@ static void tilt_gate(Statue* statue, float arm) {
         }
 }
 
+// One tick of an arm's fall under gravity, the speed capped once it has moved the arm.
+static void drop_gate_arm(int32_t i) {
+    const float dt = (float)RACE_TICK_LENGTH;
+    gate_arm_speed[i] += 32.0f * dt;
+    gate_arm[i] -= dt * gate_arm_speed[i];
+    if (gate_arm[i] < 0.0f) gate_arm[i] = 0.0f;
+    if (gate_arm_speed[i] > 8.0f) gate_arm_speed[i] = 8.0f;
+}
+
 void update_starting_gates(void) {
     int32_t t0 = race_state.start_tick;
     if (net_is_online() && net_local_rider_slot() == NO_RIDER_SLOT) t0 += 127;
-    if (!gates_still_moving(t0)) return;
     int32_t tick = race_state.current_tick;
+    if (!gates_still_moving(t0)) {
+        // A gate a rider still leans on when the gates come to rest would stand for the rest of
+        // the race and shut him in: it falls now and no touch holds it any more.
+        for (int32_t i = 0; i < starting_spot_count; i++) {
+            Statue* statue = spot_statue(i);
+            if (!statue || !(gate_arm[i] > 0.0f)) continue;
+            drop_gate_arm(i);
+            tilt_gate(statue, gate_arm[i]);
+        }
+        return;
+    }
     if (tick < t0)
         for (int32_t i = 0; i < starting_spot_count; i++) {
             gate_arm[i] = 1.0f;
             gate_arm_speed[i] = 0.0f;
         }
-    const float dt = (float)RACE_TICK_LENGTH;
     for (int32_t i = 0; i < starting_spot_count; i++) {
         Statue* statue = spot_statue(i);
         if (!statue || !(gate_arm[i] > 0.0f)) continue;
@@ -66,10 +84,7 @@ void update_starting_gates(void) {
                 gate_arm_speed[i] = 0.0f;
                 continue;
             }
-            gate_arm_speed[i] += 32.0f * dt;
-            gate_arm[i] -= dt * gate_arm_speed[i];
-            if (gate_arm[i] < 0.0f) gate_arm[i] = 0.0f;
-            if (gate_arm_speed[i] > 8.0f) gate_arm_speed[i] = 8.0f;
+            drop_gate_arm(i);
         }
         tilt_gate(statue, gate_arm[i]);
     }

@@ -82,7 +82,7 @@ TEST_F(WorldStep, RaisedGateLeansByItsArm) {
     for (int k = 0; k < 9; k++) EXPECT_NEAR(gate(0)->rotation[k], raised[k], 1e-6) << k;
 }
 
-TEST_F(WorldStep, TouchedGateHoldsAndGatesRestTenSecondsOn) {
+TEST_F(WorldStep, TouchedGateHoldsUntilTheGatesComeToRest) {
     race_state.start_tick = 100;
     race_state.current_tick = 101;
     step_world();
@@ -95,11 +95,20 @@ TEST_F(WorldStep, TouchedGateHoldsAndGatesRestTenSecondsOn) {
     EXPECT_EQ(gate_arm[0], arm);
     EXPECT_EQ(gate_arm_speed[0], 0.0f);
     EXPECT_LT(gate_arm[1], arm);
-    // Ten seconds after the start nothing moves the gates any more.
+    // Ten seconds after the start a touch holds no gate any more: one still up falls flat
+    // (it would shut its rider in for the whole race), a flat one stays flat.
     race_state.current_tick = 100 + 1281;
-    gate_arm[1] = 0.5f;
-    step_world();
-    EXPECT_EQ(gate_arm[1], 0.5f);
+    gate_arm[0] = 0.5f;
+    gate_arm_speed[0] = 0.0f;
+    gate_arm[1] = 0.0f;
+    for (int32_t k = 0; k < 40; k++) {
+        gate(0)->last_touched = race_state.current_tick;
+        step_world();
+    }
+    EXPECT_EQ(gate_arm[0], 0.0f);
+    EXPECT_EQ(gate_arm[1], 0.0f);
+    const float flat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int k = 0; k < 9; k++) EXPECT_NEAR(gate(0)->rotation[k], flat[k], 1e-6) << k;
 }
 
 struct ControlCase {

@@ -63,9 +63,7 @@ class E2eMenuRace : public ::testing::Test {
     }
 };
 
-// Off until the player's bike reliably leaves the gate: in some runs it stays behind the
-// dropped gate with the throttle held for the whole race.
-TEST_F(E2eMenuRace, DISABLED_NewRaceFromTheMenuRideOffTheGateQuitAndTheSettingsStay) {
+TEST_F(E2eMenuRace, NewRaceFromTheMenuRideOffTheGateQuitAndTheSettingsStay) {
     if (!missing_race_data().empty()) GTEST_SKIP() << "the generated track lacks what a race needs";
     write_whole_file(config_path(), "video_mode=Windowed\nxres=640\nyres=480\n");
     GameProcess game;
@@ -91,7 +89,8 @@ TEST_F(E2eMenuRace, DISABLED_NewRaceFromTheMenuRideOffTheGateQuitAndTheSettingsS
     ASSERT_LT(grid.t, 12.0) << "the race clock ran past the earliest gate drop while loading";
 
     // Throttle held from the grid: the gate holds the bike until it drops (13 to 15 s into the
-    // race), then the bike rides away from it.
+    // race; a bike pushing against it holds it up until the gates come to rest 10 s later),
+    // then the bike rides away from it.
     ASSERT_TRUE(send_keys(x.display, "keydown x"));
     bool away = game.pump(240, [&] {
         std::vector<Eye> eyes = race_eyes();
