@@ -2,7 +2,6 @@
 // full scale, whichever holds still for a quarter of a second first. Every axis is watched
 // from the reading it had when the capture began.
 #include <math.h>
-#include <stdlib.h>
 
 #include "ui/ui_internal.h"
 
@@ -33,7 +32,8 @@ void start_binding_capture(ControlBinding* binding) {
     binding_capture.pending_key_code = 0;
     binding_capture.last_change = game_clock_total;
     binding_capture.target = binding;
-    watched_names = kobl_axis_names(main_window);
+    // Without a window there are no devices to watch; a key can still be bound.
+    watched_names = main_window ? kobl_axis_names(main_window) : NULL;
     if (debug_level) kobl_log("Watching pots\n");
     watch_count = 0;
     while (watched_names && watched_names[watch_count]) watch_count++;
