@@ -324,4 +324,19 @@ TEST_F(BikeSetupPagesTest, SuspensionFiguresOfTheChosenModel) {
     EXPECT_FALSE(suspension_annotation(5, text, sizeof text));
 }
 
+// What a setup file gives back stays within the slider: a NaN is refused, an infinity is the end
+// it points at.
+TEST_F(BikeSetupPagesTest, SetupNumbersReadBackBounded) {
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {{"900", 500}, {"-7", 0},   {"12.5", 12.5}, {"nan", 250},
+                 {"inf", 500}, {"-inf", 0}, {"many", 250}};
+    for (const Case& c : cases) {
+        bike_setup.brake_torque.value = 250;
+        EXPECT_EQ(read_bike_setup_key("brake_torque", c.text), 1);
+        EXPECT_EQ(bike_setup.brake_torque.value, c.expected) << c.text;
+    }
+}
+
 } // namespace
