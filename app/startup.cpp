@@ -123,6 +123,9 @@ static void start_first_race(void) {
         o->track_name = NULL;
         restart_race(menu_lineup, o->demo_file != NULL, 0, 0, 1000, get_setting_choice("skill"));
     }
+    // As the playback page does: the path names the demo of this one start only, or every later
+    // time trial would race this demo instead of its own best lap.
+    demo_explicit_path = NULL;
 }
 
 // Steps up to the option loop; -1 to go on, else the exit status.

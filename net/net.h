@@ -39,6 +39,8 @@ extern int32_t no_arcade_flag;
 int32_t net_own_slot(void);
 // The tick of the last state received for a slot's rider.
 int32_t net_last_state_tick(int32_t slot);
+// The round trip to the server measured for a slot's rider, in ticks (0 offline).
+int32_t net_slot_ping_ticks(int32_t slot);
 // Seconds into a race after which riders far off course stop touching the own rider (10).
 float net_off_course_bias(void);
 // How much longer than the leader a rider may take between two gates before he counts as off

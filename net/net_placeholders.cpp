@@ -28,6 +28,9 @@ int32_t net_own_slot(void) {
 int32_t net_last_state_tick(int32_t) {
     return 0;
 }
+int32_t net_slot_ping_ticks(int32_t) {
+    return 0;
+}
 float net_off_course_bias(void) {
     return 10.0f;
 }

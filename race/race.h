@@ -347,6 +347,8 @@ struct ControlVector {
 void step_world(void);
 // Hands the player's controls to his bike before the world step.
 void apply_control_vector(Bike* bike, const ControlVector* controls);
+// With "Sticky Sit/Dab" the player's dab stays down from one press to the next: 1 while down.
+extern int32_t sticky_dab_toggle;
 // Heap-sort order of two Bike pointers: the faster frame body first.
 int compare_riders_by_speed(const void* a, const void* b);
 
@@ -385,8 +387,15 @@ extern const char* demo_track_name;
 // Opens the chosen demo (in a time trial the track's "fastlap.vtdemo") and reads its header.
 int demo_open_playback(void);
 void demo_close_playback(void);
+// Rotates the kept recordings and opens a new one (in a time trial the track's lap file).
 void demo_start_recording(void);
+// Closes the recording under its name ("default.vtdemo", the save-as name or the lap file).
 void demo_stop_recording(void);
+// 1 while a recording is open.
+int demo_is_recording(void);
+// The name under "demos/" the recording takes when it stops (the console's namedemo); NULL or
+// "" for none. 0 when the name is not a plain data name (no "..", no absolute part).
+int demo_set_save_name(const char* name);
 // Every tick: new rider states into the demo (forced: now); the next blocks of the playback.
 void demo_record_tick(int32_t forced);
 void demo_read_blocks(void);
@@ -427,7 +436,10 @@ int compare_standings(const void* a, const void* b);
 // The rider's penalty in ticks for the gates he missed, measured against the field's time for
 // each stretch he cut; 0 when none.
 int compute_cut_penalty(Bike* bike);
+// The rider's best lap from the second on (the first starts from the grid), 0 below two laps.
+int32_t best_lap(const Bike* bike);
 
-// ---- Stand-in the game keys call until demo seeking lands -------------------------------------
-// Jumps a demo being played by seconds (negative back); nothing while no demo plays.
+// ---- Demo seeking -----------------------------------------------------------------------------
+// The rewind and skip keys: jumps a demo being played by seconds (negative back); nothing unless
+// only recorded riders are on the course.
 void demo_seek(float seconds);

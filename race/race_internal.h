@@ -126,8 +126,6 @@ void shell_editor_track_freed(void);
 // ---- Standings and results ----------------------------------------------------------------------
 // The tick at which bike completed lap (1-based), -1 when not recorded.
 int32_t lap_closing_tick(const Bike* bike, int32_t lap);
-// The rider's best lap from the second on (the first starts from the grid), 0 below two laps.
-int32_t best_lap(const Bike* bike);
 // Charges the row's rider his cut penalty: whole laps first, while a penalty is worth more than
 // his best lap, then the rest onto his last gate tick.
 void apply_cut_penalty(StandingsEntry* row, Bike* bike);
@@ -160,3 +158,43 @@ int find_history_bracket(int32_t slot, int32_t tick, int32_t* earlier, int32_t* 
 int rider_is_out_of_running(int32_t slot);
 // The version of the demo being played back, 0 when none plays.
 int32_t demo_playback_version(void);
+
+// ---- Demo files ---------------------------------------------------------------------------------
+// A state block's header: the length word, the tick and the type byte; a state entry: the
+// rider's ordinal, the tick and the packed state.
+enum {
+    DEMO_BLOCK_HEADER_BYTES = 9,
+    DEMO_STATE_ENTRY_BYTES = 44,
+    DEMO_BLOCK_STATES = 1,
+    DEMO_BLOCK_TEXT = 2,
+    // The history is kept filled this far ahead of the current tick.
+    DEMO_READ_AHEAD_TICKS = 64,
+    DEMO_BLOCKS_PER_CALL = 128,
+    // A start tick the older magic lines leave out: 14 s.
+    DEMO_DEFAULT_START_TICK = 1792,
+};
+// The demo being played back: where the reader stands in it and how its blocks chain.
+struct DemoPlayback {
+    FileStream* stream; // NULL when no demo plays
+    int32_t version;    // 4, 5 or 6
+    int32_t rider_count;
+    int32_t first_state_tick; // -1 until the first state block is read
+    int32_t tick_offset;      // added to every tick read (a time-trial ghost's shift)
+    int32_t read_ahead_tick;  // of the last block read
+    uint32_t previous_length; // payload length of the last block read
+    uint32_t next_block;      // file offset of the next block
+    uint32_t first_block;     // the length of the text header
+    int32_t damaged;          // 1 once a block proved unreadable: reading stops
+};
+extern DemoPlayback demo_playback;
+// The "--accurate-skip" flag: forward seeks simulate in old demos too.
+int shell_accurate_skip(void);
+// The "demo_backups" setting: older recordings kept.
+int32_t shell_demo_backups(void);
+// Little-endian 32-bit words of the demo blocks, byte by byte.
+static inline void demo_put_u32(uint8_t* at, uint32_t value) {
+    for (int k = 0; k < 4; k++) at[k] = (uint8_t)(value >> (8 * k));
+}
+static inline uint32_t demo_get_u32(const uint8_t* at) {
+    return (uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
+}

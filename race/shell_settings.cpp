@@ -60,3 +60,11 @@ int shell_editor_mode(void) {
 void shell_editor_track_loaded(void) {}
 
 void shell_editor_track_freed(void) {}
+
+int shell_accurate_skip(void) {
+    return command_line_options.accurate_skip;
+}
+
+int32_t shell_demo_backups(void) {
+    return demo_backups;
+}

@@ -184,17 +184,18 @@ void step_world(void) {
     sample_telemetry();
 }
 
+int32_t sticky_dab_toggle;
+
 void apply_control_vector(Bike* bike, const ControlVector* v) {
     static float last_dab_input;
-    static int32_t dab_toggle;
     bike_set_steer(bike, shell_reverse_steering() ? -v->steer : v->steer);
     bike_set_front_brake(bike, v->front_brake);
     bike_set_rear_brake(bike, v->rear_brake);
     bike_set_throttle(bike, v->throttle);
     float sit = v->sit;
     if (shell_sticky_dab()) {
-        if (last_dab_input < 0.5f && v->sit >= 0.5f) dab_toggle = !dab_toggle;
-        sit = dab_toggle ? 1.0f : 0.0f;
+        if (last_dab_input < 0.5f && v->sit >= 0.5f) sticky_dab_toggle = !sticky_dab_toggle;
+        sit = sticky_dab_toggle ? 1.0f : 0.0f;
     }
     last_dab_input = v->sit;
     bike_set_sit(bike, sit);

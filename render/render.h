@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ode/ode.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #include "core/core.h"
@@ -140,5 +141,11 @@ float average_ground_height(const Heightfield* heightfield, float x, float z, fl
 // ---- HUD and results overlay --------------------------------------------------------------------
 // The in-race HUD of a slot, over the rider and third-person views.
 void draw_hud(int32_t slot);
+// The pitboard of a slot (number, place, lap, gap, lap times) and the blue-flag line.
+void draw_position_panel(int32_t slot);
 // The standings, lap times and counters over every view while the HUD is shown.
 void draw_results_overlay(int32_t slot);
+// The race length as the start banner words it, into a buffer of size bytes.
+void format_race_length(char* text, size_t size);
+// The console's "renderstats": the running maxima of the render counters start over.
+void reset_render_stat_maxima(void);

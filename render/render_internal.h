@@ -3,6 +3,7 @@
 #pragma once
 
 #include <math.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #include "race/race.h"
@@ -159,3 +160,102 @@ void keyframe_rotation(const float quaternion[4], float matrix[9]);
 // ---- Lens flare -------------------------------------------------------------------------------
 // The edge fade of a screen coordinate u within -t..t with a fade band of n.
 float flare_edge_fade(float u, float t, float n);
+
+// ---- HUD: what it reads of the shell, the menus and the network ------------------------------
+// The renderer sits below the shell; these few values are read up through hud_shell.cpp alone.
+struct OverlaySwitches {
+    int32_t draw_fps, draw_time, draw_ping, draw_speed, draw_render_stats;
+};
+void read_overlay_switches(OverlaySwitches* out);
+// "map_scale" (0.125..8).
+float hud_map_scale(void);
+// The bike setup's "Lean Indicator" is "Yes".
+int hud_lean_indicator_shown(void);
+// The bike setup's "Sticky Sit/Dab" is "Yes" and the player's dab is toggled on.
+int hud_sticky_dab_held(void);
+// The largest frame advance since the last call (s; 0 when none); the frame clock's advance
+// extremes start over.
+double take_frame_advance_max(void);
+// The name of the points-series event being raced for points, NULL when none.
+const char* hud_series_event_name(void);
+// Online with a rider slot of this client's own: its ping and the server tick estimate; 0
+// otherwise.
+int hud_own_ping(int32_t* ping_ticks, int32_t* server_tick);
+
+// ---- HUD: layout and texts --------------------------------------------------------------------
+enum { BLUE_FLAG_TEXT_BYTES = 1024 };
+// The row of slot in the standings rows, n when it is absent.
+int32_t standings_row_of_slot(const StandingsEntry* rows, int32_t n, int32_t slot);
+// The ticks at which rows a and b last passed the same gate: their last-gate ticks when level,
+// else their gate ticks of the gate both passed last; 0 when not known (a rider without a bike).
+void common_gate_ticks(const StandingsEntry* a, const StandingsEntry* b, int32_t* tick_a,
+                       int32_t* tick_b);
+// The pitboard's gap of row p in seconds: the row ahead (row 1 for the leader) minus this row at
+// their last common gate; 0 with fewer than two rows, p absent or a tick not known.
+double pitboard_gap_seconds(const StandingsEntry* rows, int32_t n, int32_t p);
+// The pitboard's last and best lap in seconds, 0 for none (a first lap is never the best).
+void pitboard_lap_seconds(const Bike* bike, double* last, double* best);
+// "%d:%02d.%d" of minutes, seconds and tenths.
+void format_tenths_clock(char* out, size_t size, double seconds);
+// The riders ahead of row p about to lap him: " %.5s (%.1f) " each, cut before the buffer
+// fills; the text's length.
+int32_t build_blue_flag_text(char* text, size_t size, const StandingsEntry* rows, int32_t n,
+                             int32_t p);
+// The banner's alpha at t seconds into the race: 1 until 2 s, gone at 3 s.
+float banner_alpha(double seconds);
+// The race length as the banner shows it: "%d minutes + %d laps", "%d minutes" or "%d laps".
+void format_race_length_of(char* text, size_t size, int32_t race_ticks, int32_t laps);
+// The shifter picture's cell of a gear (0 first): s0, t0 at the top left, s1, t1 bottom right.
+void shifter_cell(int32_t gear, float cell[4]);
+// Clockwise turn of the tachometer needle from straight up, degrees.
+float tach_needle_degrees(float rpm);
+// Vertex pairs of an arc band from a0 to a1 (31/pi segments a radian).
+int32_t arc_band_pairs(float a0, float a1);
+void draw_arc_band(float a0, float a1, float r_in, float r_out, const float inner[4],
+                   const float outer[4]);
+void draw_graph_frame(void);
+void draw_graph_trace(const float* values, const float* ramp, const float a[4], const float b[4],
+                      int32_t count, int32_t start, float scale);
+// Blended texturing, modulated by white, with the texture bound (0: plain white quads).
+void begin_hud_texture(TextureId texture);
+// A textured rectangle: texture (s0, t0) at the corner (x0, y0), (s1, t1) at (x1, y1).
+void hud_textured_rect(float x0, float y0, float x1, float y1, float s0, float t0, float s1,
+                       float t1);
+// The HUD's parts: the suspension graphs, the dials, the pitboard, the map, the banner.
+void draw_telemetry_graphs(void);
+void draw_tachometer_and_gear(const Bike* bike);
+void draw_lean_indicator(const Bike* bike);
+void draw_track_map(int32_t slot);
+void draw_start_banner(void);
+
+// ---- Results overlay: table and text column -------------------------------------------------
+// The results table's gap of row i in ticks (0 for the leader and when not known).
+int32_t results_gap_ticks(const StandingsEntry* table, int32_t n, int32_t i);
+// "%d:%02d.%03d" of minutes, seconds and milliseconds.
+void format_millis_clock(char* out, size_t size, double seconds);
+// The six texts of a drawn results row.
+struct ResultsRowText {
+    char place[16];
+    char number[16];
+    char laps[16];
+    char gap[32];
+    char best_time[32];
+    char best_lap[16];
+};
+void format_results_row(ResultsRowText* out, const StandingsEntry* table, int32_t n, int32_t i);
+// The red line of a rider whose final tick lies beyond his own last gate; 0 when he has none.
+int format_penalty_line(char* out, size_t size, const StandingsEntry* row);
+// The slowest frame rate from the largest frame advance; 0 when none was recorded.
+int32_t frame_rate_of_advance(double advance_max);
+// "Time - %d:%02d.%d " of the race clock; 0:00.0 before the start.
+void format_race_time_line(char* out, size_t size, int32_t current_tick, int32_t start_tick);
+// The rows of the results table (indices into table) in order, their count; 0 while no table
+// shows (no rows, or the leader has not finished).
+int32_t results_rows_shown(const StandingsEntry* table, int32_t n, int32_t* rows);
+// The message ring's line shown k lines above the bottom (1 the newest) with next the line to
+// be written.
+int32_t overlay_message_line(int32_t next, int32_t k);
+// The results table for the slot from the current frame's origin; 1 when it was drawn.
+int draw_results_table(int32_t slot);
+// The debug counters, the dab notice and the messages, one line each from the origin down.
+void draw_overlay_text_column(int32_t slot);

@@ -15,6 +15,9 @@ int gen_archive_add(const char* name, const void* data, uint32_t size);
 // Hands a file one of the game's writers made at the scratch path to gen_write_file as name,
 // and removes the scratch file; 1 when written.
 int gen_publish_scratch(const char* scratch, const char* name);
+// Writes an 8-bit RGBA picture (top row first) as a PNG file name under the game folder; the
+// same pixels always give the same bytes. 1 when written.
+int gen_write_png_rgba(const char* name, const uint8_t* rgba, int32_t width, int32_t height);
 // Writes a copy of the generated file from under the name to; 1 when written.
 int gen_copy_file(const char* from, const char* to);
 // Writes "zzzz.saf" from the members added; run after every step.
@@ -51,6 +54,9 @@ int gen_track_objects(void);
 // The default track's riding lines ("lines_novice", "lines_amateur", "lines_expert"), learned
 // from laps ridden headless along its course.
 int gen_lines(void);
+// The HUD's pictures: the tachometer dial "tach.png", the gear cells "shifter.png" and the
+// pitboard "pitboard.png".
+int gen_hud(void);
 // The engine sounds: a ".braap" description per bike class, the four- and two-stroke
 // "SOUNDTABLE" tables and their raw 16-bit loops.
 int gen_engine_sounds(void);

@@ -51,7 +51,7 @@ void append_bytes(png_structp png, png_bytep data, png_size_t length) {
 void flush_nothing(png_structp) {}
 
 // An 8-bit RGBA PNG in memory, with no time or text chunks: equal pixels give equal bytes.
-int encode_png_rgba(const Atlas* atlas, std::vector<uint8_t>* out) {
+int encode_png_rgba(const uint8_t* rgba, int32_t width, int32_t height, std::vector<uint8_t>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
     png_infop info = png ? png_create_info_struct(png) : NULL;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -59,21 +59,19 @@ int encode_png_rgba(const Atlas* atlas, std::vector<uint8_t>* out) {
         return 0;
     }
     png_set_write_fn(png, out, append_bytes, flush_nothing);
-    png_set_IHDR(png, info, atlas->width, atlas->height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
-    for (int32_t y = 0; y < atlas->height; y++)
-        png_write_row(png, &atlas->rgba[(size_t)y * atlas->width * 4]);
+    for (int32_t y = 0; y < height; y++)
+        png_write_row(png, (png_bytep)&rgba[(size_t)y * width * 4]);
     png_write_end(png, NULL);
     png_destroy_write_struct(&png, &info);
     return 1;
 }
 
 int write_atlas(const char* name, const Atlas* atlas) {
-    std::vector<uint8_t> bytes;
-    return encode_png_rgba(atlas, &bytes) &&
-           gen_write_file(name, bytes.data(), (uint32_t)bytes.size());
+    return gen_write_png_rgba(name, atlas->rgba.data(), atlas->width, atlas->height);
 }
 
 // Renders glyph c with its pen at (pen_x, baseline) into the cell, clipped to the cell. The
@@ -216,6 +214,12 @@ int make_numbers_font(FT_Face face, Atlas* atlas, double squeeze) {
 }
 
 } // namespace
+
+int gen_write_png_rgba(const char* name, const uint8_t* rgba, int32_t width, int32_t height) {
+    std::vector<uint8_t> bytes;
+    return encode_png_rgba(rgba, width, height, &bytes) &&
+           gen_write_file(name, bytes.data(), (uint32_t)bytes.size());
+}
 
 int gen_fonts(void) {
     FT_Library library;

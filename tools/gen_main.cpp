@@ -23,6 +23,7 @@ static const GenStep gen_steps[] = {
     {"track objects", gen_track_objects},
     {"lines", gen_lines},
     {"engine sounds", gen_engine_sounds},
+    {"hud", gen_hud},
 };
 // clang-format on
 

@@ -211,9 +211,15 @@ extern const UiRect* const bike_setup_hover[];
 extern const UiRect* const suspension_hover[];
 extern const UiRect* const stability_hover[];
 
-// Pages of later work, drawn and handled by stand-ins until they exist.
+// Playback page: the demo list 20 to a page; its hover list (items 0..23), the page shown and
+// the label of each of its 20 rows (NULL for an empty row).
 void draw_playback_menu(void);
 void handle_playback_menu_key(uint32_t key);
+extern const UiRect* const playback_hover[];
+int32_t playback_page_number(void);
+const char* playback_row_label(int32_t row);
+
+// Pages of later work, drawn and handled by stand-ins until they exist.
 void draw_points_series_menu(void);
 void handle_points_series_menu_key(uint32_t key);
 void draw_series_event_menu(void);

@@ -9,7 +9,7 @@ const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT] = {
     NULL,
     NULL,
     NULL,
-    placeholder_hover,
+    playback_hover,
     placeholder_hover,
     placeholder_hover,
     NULL,
@@ -46,7 +46,6 @@ static void handle_placeholder_key(uint32_t key) {
         handle_placeholder_key(key);                                                               \
     }
 
-PLACEHOLDER_PAGE(draw_playback_menu, handle_playback_menu_key, "Playback Race")
 PLACEHOLDER_PAGE(draw_points_series_menu, handle_points_series_menu_key, "Points Series")
 PLACEHOLDER_PAGE(draw_series_event_menu, handle_series_event_menu_key, "Series Event")
 PLACEHOLDER_PAGE(draw_multiplayer_menu, handle_multiplayer_menu_key, "Multiplayer")

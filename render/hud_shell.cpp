@@ -1,0 +1,48 @@
+// What the HUD and the results overlay read of the shell, the menus and the network, in one
+// place: the renderer sits below them, so these few values are read up through this file alone.
+#include "app/app.h"
+#include "bike/bike.h"
+#include "net/net.h"
+#include "render/render_internal.h"
+#include "ui/ui.h"
+
+void read_overlay_switches(OverlaySwitches* out) {
+    const CommandLineOptions* o = &command_line_options;
+    out->draw_fps = o->draw_fps;
+    out->draw_time = o->draw_time;
+    out->draw_ping = o->draw_ping;
+    out->draw_speed = o->draw_speed;
+    out->draw_render_stats = o->draw_render_stats;
+}
+
+float hud_map_scale(void) {
+    return map_scale;
+}
+
+int hud_lean_indicator_shown(void) {
+    return bike_setup.lean_indicator.selected == 1;
+}
+
+int hud_sticky_dab_held(void) {
+    return bike_setup.sticky_dab.selected == 1 && sticky_dab_toggle;
+}
+
+double take_frame_advance_max(void) {
+    double advance = frame_clock.advance_max;
+    frame_clock.advance_max = 0.0;
+    frame_clock.advance_min = 1.0;
+    return advance;
+}
+
+// The series pages do not yet keep an event raced for points: the banner names the track.
+const char* hud_series_event_name(void) {
+    return NULL;
+}
+
+int hud_own_ping(int32_t* ping_ticks, int32_t* server_tick) {
+    int32_t own = net_own_slot();
+    if (!net_is_online() || own < 0 || own >= NO_RIDER_SLOT) return 0;
+    *ping_ticks = net_slot_ping_ticks(own);
+    *server_tick = net_server_tick();
+    return 1;
+}
