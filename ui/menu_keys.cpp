@@ -69,10 +69,24 @@ const UiRect* const* menu_hover_list(int32_t page) {
         return series_list_hover;
     case MENU_SERIES_EVENT:
         return series_event_hover;
-    case MENU_QUIT:
-        return NULL;
+    case MENU_BIKE_SETUP:
+        return bike_setup_hover;
+    case MENU_SUSPENSION:
+        return suspension_hover;
+    case MENU_STABILITY:
+        return stability_hover;
+    case MENU_CONTROLS:
+        return controls_hover;
+    case MENU_GRAPHICS_SOUND:
+        return graphics_sound_hover;
+    case MENU_ADVANCED_GRAPHICS:
+        return advanced_graphics_hover;
+    case MENU_PLAYBACK:
+        return playback_hover;
+    case MENU_MULTIPLAYER:
+        return multiplayer_hover;
     default:
-        return page >= 0 && page < MENU_PAGE_COUNT ? later_page_hover_lists[page] : NULL;
+        return NULL;
     }
 }
 

@@ -224,7 +224,6 @@ void attach_setting_lists(void) {
 void show_list_pages(void) {
     attach_setting_lists();
     show_series_list_first_page();
-    show_later_list_pages();
 }
 
 int number_from_text(UiNumber* number, const char* text) {
@@ -324,4 +323,19 @@ void apply_graphics_preset(int32_t column) {
         else
             ((UiChoice*)row.target)->selected = (int32_t)row.column[column];
     }
+}
+
+int32_t matching_graphics_preset(void) {
+    int32_t found = -1;
+    for (int32_t column = 0; column < 4; column++) {
+        int same = 1;
+        for (const GraphicsPresetRow& row : graphics_presets) {
+            if (row.is_number)
+                same = same && (float)((UiNumber*)row.target)->value == row.column[column];
+            else
+                same = same && ((UiChoice*)row.target)->selected == (int32_t)row.column[column];
+        }
+        if (same) found = column;
+    }
+    return found;
 }

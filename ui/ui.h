@@ -94,6 +94,9 @@ extern int32_t server_history_cursor;
 // At start-up, before the settings file: the twelve graphics settings take a preset's column
 // (0 Compatibility).
 void apply_graphics_preset(int32_t column);
+// Set when the player's name, number, model or pictures change on the bike setup page: the
+// rider's description is due to be sent to the race server again.
+extern int32_t rider_description_changed;
 // The picture prefix of the bike the "Bike" choice holds ("450uxfv2016-" for "450uxf(2017)").
 const char* chosen_bike_graphics_prefix(void);
 // At start-up: the entries of a picture choice (0 riding gear, 1 helmet, 2 bike graphics,

@@ -212,8 +212,51 @@ int series_table_block(const PointsSeries* series, int32_t block, SeriesStanding
 void series_cell_text(const PointsSeries* series, int32_t event, int32_t rider, char* out,
                       int32_t size);
 
-// Stand-in until its owner exists: the binding capture of the controls page.
+// Graphics/sound and advanced graphics pages.
+enum { GRAPHICS_PRESET_COLUMNS = 4 };
+// The last preset column (0 Compatibility .. 3 High Detail) all twelve detail settings equal,
+// numbers compared as 32-bit floats and choices by index; -1 when none does.
+int32_t matching_graphics_preset(void);
+// "Current Settings: ..." for the matching preset, "Current Settings: Custom" for none.
+const char* graphics_preset_label(void);
+// The "Video Mode" choice applied to the window: "Windowed" at the configured window size,
+// every other entry full screen at its display mode.
+void switch_to_chosen_video_mode(void);
+typedef int (*VideoModeRequestFn)(KoblWindow* window, int32_t width, int32_t height,
+                                  uint32_t flags);
+extern VideoModeRequestFn menu_request_video_mode; // kobl_request_video_mode, or a test's
+int shader_programs_available(void);
+// Whether the driver can run a "Terrain Rendering Method" entry.
+int terrain_method_available(int32_t method);
+extern const UiRect* const graphics_sound_hover[];
+extern const UiRect* const advanced_graphics_hover[];
+
+// Controls page and binding capture.
 int binding_capture_running(void);
+// Begins capturing a new key or axis for the binding; its row reads "<<PRESS A KEY>>" until
+// the capture ends.
+void start_binding_capture(ControlBinding* binding);
+// One binding row: label and value, the rectangle stored in the binding.
+void draw_binding_row(ControlBinding* binding, int selected, const float origin[2],
+                      const float scale[2], float width, float align, float split);
+// The value a row shows: the key name, the axis with its direction, "None", or the prompt.
+void binding_value_text(const ControlBinding* binding, char* out, size_t size);
+extern UiButton controls_back_button;
+extern const UiRect* const controls_hover[];
+
+// Bike setup pages. Their widgets are the bike setup's records (bike_setup).
+// The bike a setup change reaches at once: the followed slot's, when the player rides it.
+Bike* player_setup_bike(void);
+// apply_bike_setup on that bike, when there is one.
+void apply_setup_to_player_bike(void);
+// The bike chooser's pick: a different model takes its own picture list, from its first entry.
+void on_bike_changed(int32_t index);
+// The workshop figure beside a "Suspension and Gearing" slider (item 1..20) for the chosen
+// model: 1 with the text, 0 for a slider without one or a model without a definition.
+int suspension_annotation(int32_t item, char* out, size_t size);
+extern const UiRect* const bike_setup_hover[];
+extern const UiRect* const suspension_hover[];
+extern const UiRect* const stability_hover[];
 
 // Playback page: the demo list 20 to a page; its hover list (items 0..23), the page shown and
 // the label of each of its 20 rows (NULL for an empty row).
@@ -240,10 +283,6 @@ void draw_multiplayer_menu(void);
 void handle_multiplayer_menu_key(uint32_t key);
 extern UiButton multiplayer_buttons[3]; // "Back to Main Menu", "Connect", "Request Restart"
 extern const UiRect* const multiplayer_hover[];
-// Their hover lists.
-extern const UiRect* const* const later_page_hover_lists[MENU_PAGE_COUNT];
-// First page of the playback list (show_list_pages).
-void show_later_list_pages(void);
 
 // ---- Console page and chat line ---------------------------------------------------------------
 // The console page over the game: the newest 50 lines of the message ring and the chat line.

@@ -83,4 +83,12 @@ TEST_F(GlMenuLayout, QuitPageDrawsWithoutItems) {
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(GlMenuLayout, SetupPages) {
+    struct Case {
+        int32_t page, shown;
+    } cases[] = {{MENU_GRAPHICS_SOUND, 17}, {MENU_ADVANCED_GRAPHICS, 13}, {MENU_CONTROLS, 21},
+                 {MENU_BIKE_SETUP, 25},     {MENU_SUSPENSION, 21},        {MENU_STABILITY, 16}};
+    for (const Case& c : cases) check_page(c.page, c.shown);
+}
+
 } // namespace
