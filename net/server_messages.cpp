@@ -103,6 +103,7 @@ void net_handle_reliable_message(const uint8_t* data, int32_t length) {
     case NET_MESSAGE_CHAT:
         payload_text(data, length, text, sizeof text);
         console_print(text);
+        demo_record_text(text);
         break;
     case NET_MESSAGE_GATE_TIMES:
         take_gate_times(data, length);

@@ -180,6 +180,19 @@ void demo_stop_recording(void) {
         race_printf("Can't write demo '%.900s'\n", target + (target[0] == '@'));
 }
 
+void demo_record_text(const char* text) {
+    if (!recording.stream) return;
+    uint32_t length = (uint32_t)strlen(text);
+    uint8_t header[DEMO_BLOCK_HEADER_BYTES];
+    demo_put_u32(header, length ^ recording.previous_length);
+    demo_put_u32(header + 4, (uint32_t)race_state.current_tick);
+    header[8] = DEMO_BLOCK_TEXT;
+    stream_write(recording.stream, header, sizeof header);
+    stream_write(recording.stream, text, (int32_t)length);
+    recording.previous_length = length;
+    stream_flush(recording.stream);
+}
+
 void demo_record_tick(int32_t forced) {
     if (!recording.stream) return;
     add_simulated_riders_to_history(forced);

@@ -396,6 +396,9 @@ void demo_start_recording(void);
 void demo_stop_recording(void);
 // 1 while a recording is open.
 int demo_is_recording(void);
+// A chat line received online, into the recording as a text block at the current tick;
+// nothing while no recording is open.
+void demo_record_text(const char* text);
 // The name under "demos/" the recording takes when it stops (the console's namedemo); NULL or
 // "" for none. 0 when the name is not a plain data name (no "..", no absolute part).
 int demo_set_save_name(const char* name);

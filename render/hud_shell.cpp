@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "bike/bike.h"
 #include "net/net.h"
+#include "race/race.h"
 #include "render/render_internal.h"
 #include "ui/ui.h"
 
@@ -34,9 +35,12 @@ double take_frame_advance_max(void) {
     return advance;
 }
 
-// The series pages do not yet keep an event raced for points: the banner names the track.
+// The event of a points series being raced for points, NULL for any other race.
 const char* hud_series_event_name(void) {
-    return NULL;
+    if (active_series < 0 || active_series >= series_list.count) return NULL;
+    const PointsSeries* series = &series_list.series[active_series];
+    if (active_series_event < 0 || active_series_event >= series->event_count) return NULL;
+    return series->events[active_series_event].name;
 }
 
 int hud_own_ping(int32_t* ping_ticks, int32_t* server_tick) {

@@ -82,6 +82,49 @@ TEST_F(DemoRecording, FileHoldsHeaderAndChainedStateBlocks) {
     EXPECT_TRUE(in_file == recorded);
 }
 
+// A chat line heard online while recording: a text block at its tick, in the length chain,
+// and printed again when the demo is played back.
+TEST_F(DemoRecording, ChatLineBecomesATextBlockThatPlaybackPrints) {
+    LineupEntry lineup[RIDER_SLOTS] = {};
+    lineup[0] = LINEUP_PLAYER;
+    lineup[1] = LINEUP_ROBOT;
+    lineup[2] = LINEUP_ROBOT;
+    restart_race(lineup, 0, 1, 0, 3, 1);
+    ASSERT_TRUE(demo_is_recording());
+    for (int32_t k = 0; k < 200; k++) step_world();
+    const int32_t chat_tick = race_state.current_tick;
+    demo_record_text("Rider 7: see you at the finish");
+    for (int32_t k = 0; k < 200; k++) step_world();
+    demo_stop_recording();
+    std::string file = read_file(user_file("demos/default.vtdemo"));
+    size_t at;
+    header_lines(file, RIDERS, &at);
+    uint32_t previous = 0;
+    int texts = 0;
+    while (at + 9 <= file.size()) {
+        uint32_t length = le32(file, at) ^ previous;
+        ASSERT_LE(at + 9 + length, file.size());
+        if (file[at + 8] == 2) {
+            texts++;
+            EXPECT_EQ((int32_t)le32(file, at + 4), chat_tick);
+            EXPECT_EQ(file.substr(at + 9, length), "Rider 7: see you at the finish");
+        } else {
+            EXPECT_EQ(file[at + 8], 1);
+            EXPECT_EQ(length % 44, 0u);
+        }
+        previous = length;
+        at += 9 + length;
+    }
+    EXPECT_EQ(at, file.size());
+    EXPECT_EQ(texts, 1);
+
+    int32_t mark = console_ring.next_line;
+    play_default_demo();
+    ASSERT_EQ(playback_rider_count, RIDERS);
+    while (race_state.current_tick < chat_tick + 200) step_world();
+    EXPECT_TRUE(console_has_since(mark, "Rider 7: see you at the finish"));
+}
+
 TEST_F(DemoRecording, PlaybackReplaysTheRecordedStatesBitForBit) {
     record_race(2.0);
     std::vector<std::string> models;

@@ -76,7 +76,9 @@ TEST(AudioEngineSound, AStockFourStrokesStreamPlaysThroughTheDevice) {
     long sounding = 0;
     for (uint8_t b : bytes) sounding += b < 120 || b > 136;
     EXPECT_GT(bytes.size(), 4000u);
-    EXPECT_GT(sounding, (long)bytes.size() / 20) << bytes.size();
+    // The device keeps writing silence after the stream ends for as long as the machine takes
+    // to close it, so the share of sound in the file says nothing; its amount does.
+    EXPECT_GT(sounding, 500) << bytes.size();
 }
 
 } // namespace
