@@ -85,12 +85,7 @@ TEST_F(DemoRecording, FileHoldsHeaderAndChainedStateBlocks) {
 // A chat line heard online while recording: a text block at its tick, in the length chain,
 // and printed again when the demo is played back.
 TEST_F(DemoRecording, ChatLineBecomesATextBlockThatPlaybackPrints) {
-    LineupEntry lineup[RIDER_SLOTS] = {};
-    lineup[0] = LINEUP_PLAYER;
-    lineup[1] = LINEUP_ROBOT;
-    lineup[2] = LINEUP_ROBOT;
-    restart_race(lineup, 0, 1, 0, 3, 1);
-    ASSERT_TRUE(demo_is_recording());
+    ASSERT_NO_FATAL_FAILURE(start_recorded_race());
     for (int32_t k = 0; k < 200; k++) step_world();
     const int32_t chat_tick = race_state.current_tick;
     demo_record_text("Rider 7: see you at the finish");

@@ -56,8 +56,8 @@ class RecordedRaceTest : public ::testing::Test, public GeneratedTrackTest {
     }
     std::string user_file(const std::string& name) { return base + "/Vantrel/" + name; }
 
-    // The player and two robots recorded from the restart to seconds after the gate drop.
-    void record_race(double seconds_after_start) {
+    // The player and two robots at the restart, the recording open.
+    void start_recorded_race() {
         LineupEntry lineup[RIDER_SLOTS] = {};
         lineup[0] = LINEUP_PLAYER;
         lineup[1] = LINEUP_ROBOT;
@@ -65,6 +65,10 @@ class RecordedRaceTest : public ::testing::Test, public GeneratedTrackTest {
         restart_race(lineup, 0, 1, 0, 3, 1);
         ASSERT_TRUE(demo_is_recording());
         ASSERT_NE(slot_bike[RIDERS - 1], nullptr);
+    }
+    // The player and two robots recorded from the restart to seconds after the gate drop.
+    void record_race(double seconds_after_start) {
+        ASSERT_NO_FATAL_FAILURE(start_recorded_race());
         recorded_start_tick = race_state.start_tick;
         for (int32_t s = 0; s < RIDERS; s++) collect_history(s, &recorded);
         int32_t end = race_state.start_tick + (int32_t)(seconds_after_start * 128);
