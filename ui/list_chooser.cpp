@@ -73,6 +73,20 @@ void handle_list_chooser_key(uint32_t key) {
     }
 }
 
+void draw_list_rows(UiButton* rows, int32_t count, int32_t first_item, float origin[2],
+                    const float scale[2]) {
+    ui_translate(origin, 0.0f, -0.125f);
+    for (int32_t k = 0; k < count; k++) {
+        ui_translate(origin, 0.0f, -menu_list_pitch);
+        if (rows[k].label)
+            ui_draw_list_row(&rows[k], selected_item == first_item + k, origin, scale,
+                             menu_full_width, 0.0f, k & 1);
+        else
+            ui_clear_rect(&rows[k].rect);
+    }
+    ui_translate(origin, 0.0f, -menu_row_pitch);
+}
+
 void draw_list_chooser(void) {
     float origin[2], scale[2];
     begin_titled_page(list_chooser.title ? list_chooser.title : "", &chooser_buttons[0], origin,
@@ -80,17 +94,7 @@ void draw_list_chooser(void) {
     ui_translate(origin, 0.33f, -2.0f);
     ui_draw_button(&chooser_buttons[1], selected_item == PREV_ITEM, origin, scale, menu_full_width,
                    0.5f);
-    ui_translate(origin, 0.0f, -0.125f);
-    for (int32_t k = 0; k < CHOOSER_ROWS; k++) {
-        ui_translate(origin, 0.0f, -menu_list_pitch);
-        UiButton* row = &list_chooser.rows[k];
-        if (row->label)
-            ui_draw_list_row(row, selected_item == FIRST_ROW_ITEM + k, origin, scale,
-                             menu_full_width, 0.0f, k & 1);
-        else
-            ui_clear_rect(&row->rect);
-    }
-    ui_translate(origin, 0.0f, -menu_row_pitch);
+    draw_list_rows(list_chooser.rows, CHOOSER_ROWS, FIRST_ROW_ITEM, origin, scale);
     ui_draw_button(&chooser_buttons[2], selected_item == NEXT_ITEM, origin, scale, menu_full_width,
                    0.5f);
     ui_end();

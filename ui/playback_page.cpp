@@ -128,17 +128,7 @@ void draw_playback_menu(void) {
     ui_translate(origin, -21.663334f, -2.0f);
     ui_draw_button(&playback_buttons[1], selected_item == PREV_ITEM, origin, scale, menu_full_width,
                    0.5f);
-    ui_translate(origin, 0.0f, -0.125f);
-    for (int32_t k = 0; k < DEMO_ROWS; k++) {
-        ui_translate(origin, 0.0f, -menu_list_pitch);
-        UiButton* row = &demo_page.rows[k];
-        if (row->label)
-            ui_draw_list_row(row, selected_item == FIRST_ROW_ITEM + k, origin, scale,
-                             menu_full_width, 0.0f, k & 1);
-        else
-            ui_clear_rect(&row->rect);
-    }
-    ui_translate(origin, 0.0f, -menu_row_pitch);
+    draw_list_rows(demo_page.rows, DEMO_ROWS, FIRST_ROW_ITEM, origin, scale);
     ui_draw_button(&playback_buttons[2], selected_item == NEXT_ITEM, origin, scale, menu_full_width,
                    0.5f);
     ui_end();

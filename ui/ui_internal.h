@@ -163,6 +163,10 @@ int32_t chooser_page_count(const UiChoice* choice);
 // Shows page p (clamped) of the choice's entries in the rows.
 void chooser_fill_rows(int32_t page);
 void draw_list_chooser(void);
+// A page of list rows under the "Prev Page" button, shaded in turn, the empty ones hidden; the
+// origin ends where the "Next Page" button goes. first_item is the menu item of row 0.
+void draw_list_rows(UiButton* rows, int32_t count, int32_t first_item, float origin[2],
+                    const float scale[2]);
 void handle_list_chooser_key(uint32_t key);
 
 // Points series pages: the list of series (page 4) and a series' standings with the start of
