@@ -12,16 +12,8 @@ const DriveAxes facing_minus_z = {{0, 0, 1}, {1, 0, 0}};
 
 } // namespace
 
-class Driving : public RaceFixture {
+class Driving : public OneRobotRace {
   protected:
-    void SetUp() override {
-        RaceFixture::SetUp();
-        make_track(4, {0, 1}, {2, 3});
-        bike = add_rider(1, SLOT_ROBOT);
-        bike_set_autopilot_personality(bike, "mezo");
-        const dReal* p = dBodyGetPosition(bike_get_frame_body(bike));
-        for (int k = 0; k < 3; k++) frame[k] = (float)p[k];
-    }
     // A point side ft to the right and forward ft ahead of the resting bike (it faces -z).
     void at(float side, float forward, float out[3]) const {
         out[0] = frame[0] + side;
@@ -38,9 +30,6 @@ class Driving : public RaceFixture {
         bike->ai_line_point = 3;
         bike->ai_progress_tick = race_state.current_tick;
     }
-
-    Bike* bike = nullptr;
-    float frame[3] = {0, 0, 0};
 };
 
 TEST_F(Driving, TheAimRadiusLeadsThroughThePushedOutAimPoint) {

@@ -36,23 +36,12 @@ void set_driven(Bike* bike, const std::vector<LinePoint>& points, int32_t target
 
 } // namespace
 
-class LineChoice : public RaceFixture {
+class LineChoice : public OneRobotRace {
   protected:
-    void SetUp() override {
-        RaceFixture::SetUp();
-        make_track(4, {0, 1}, {2, 3});
-        bike = add_rider(1, SLOT_ROBOT);
-        bike_set_autopilot_personality(bike, "mezo");
-        const dReal* p = dBodyGetPosition(bike_get_frame_body(bike));
-        for (int k = 0; k < 3; k++) frame[k] = (float)p[k];
-    }
     static AutopilotLine* line(int32_t entry, int32_t slot) {
         return &autopilot_lines[entry * LINE_SLOTS + slot];
     }
     const LinePoint* driven(int32_t i) const { return &((LinePoint*)bike->ai_line.data)[i]; }
-
-    Bike* bike = nullptr;
-    float frame[3] = {0, 0, 0};
 };
 
 TEST_F(LineChoice, TheLineIndexIsWhereTheRiderStandsBetweenPoints) {
