@@ -8,7 +8,6 @@
 #include "app/app_internal.h"
 #include "ui/ui.h"
 
-CommandLineOptions command_line_options;
 
 static const CommandLineOptions option_defaults = {
     .fugly = 0,

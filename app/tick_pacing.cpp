@@ -6,8 +6,6 @@
 
 #include "app/app_internal.h"
 
-FrameClock frame_clock = {1.0 / 128.0, 0.0, 0.0, 0.0, 1.0, 0.0, {}, 0.0f, 0};
-
 // The largest advance of one frame: a slow frame slows the game instead of piling up ticks.
 static const double max_frame_advance = 0.125;
 

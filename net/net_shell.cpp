@@ -1,7 +1,6 @@
 // What the client reads of the shell and the menus (the command line's address, password and
 // test aids, the open page, the arcade setting), in one place: the client sits below them, so
 // these few values are read up through this file alone.
-#include "app/app.h"
 #include "net/net_internal.h"
 #include "ui/ui.h"
 

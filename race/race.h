@@ -432,6 +432,34 @@ int read_points_series(const char* name, PointsSeries* series);
 // The finished race's result into the active series (before a restart and at shutdown).
 void record_series_result(void);
 
+// ---- Track, demo and series lists -------------------------------------------------------------
+// Built once at start-up by the shell from the file index, freed at exit; the race reads the
+// track list for a load and the series list for the scoring.
+struct TrackList {
+    char** folders;       // data names of the track folders, "rabbithill"
+    char** display_names; // the first line of each folder's "desc", parallel to folders
+    int32_t count;
+};
+struct DemoList {
+    char** paths; // data names under "demos/" ending ".vtdemo"
+    char** display_names;
+    int32_t count;
+};
+struct SeriesList {
+    PointsSeries* series; // NULL when none was accepted
+    int32_t count;
+};
+enum { LIST_PAGE_ROWS = 20 };
+extern TrackList track_list;
+extern DemoList demo_list;
+extern SeriesList series_list;
+// The series the series event page shows; the series whose event is being raced for points (-1
+// none) and that event (the series' completed count when it started, -1 none): the series pages
+// set them, the race's scoring reads and clears the last two.
+extern int32_t current_series;
+extern int32_t active_series;
+extern int32_t active_series_event;
+
 // ---- Standings and results --------------------------------------------------------------------
 // The order with the cut penalties, frozen when the race is over: while race_over is set the
 // cameras, the HUD and the results read it instead of the live standings (same row count).

@@ -1,11 +1,9 @@
 // What the race reads of the shell and the menus (the track list, the settings a load and a
 // restart take) and the editor's hooks, in one place: the race sits below the shell, so these
 // few values are read up through this file alone.
-#include "app/app.h"
 #include "editor/editor.h"
 #include "race/race_internal.h"
 #include "terrain/terrain.h"
-#include "ui/ui.h"
 
 int32_t shell_track_count(void) {
     return track_list.count;
@@ -24,7 +22,7 @@ int32_t shell_render_texture_choice(void) {
 }
 
 int32_t shell_selected_track(void) {
-    return track_choice.selected;
+    return get_setting_choice("track");
 }
 
 // The bike setup pages keep these; until they exist the race takes the setup's defaults.
@@ -71,5 +69,5 @@ int shell_accurate_skip(void) {
 }
 
 int32_t shell_demo_backups(void) {
-    return demo_backups;
+    return (int32_t)get_setting_number("demo_backups");
 }

@@ -1,11 +1,9 @@
 // What the HUD and the results overlay read of the shell, the menus and the network, in one
 // place: the renderer sits below them, so these few values are read up through this file alone.
-#include "app/app.h"
 #include "bike/bike.h"
 #include "net/net.h"
 #include "race/race.h"
 #include "render/render_internal.h"
-#include "ui/ui.h"
 
 void read_overlay_switches(OverlaySwitches* out) {
     const CommandLineOptions* o = &command_line_options;
@@ -17,7 +15,7 @@ void read_overlay_switches(OverlaySwitches* out) {
 }
 
 float hud_map_scale(void) {
-    return map_scale;
+    return (float)get_setting_number("map_scale");
 }
 
 int hud_lean_indicator_shown(void) {

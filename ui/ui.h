@@ -72,21 +72,10 @@ extern int32_t billboard_optimize_lookahead; // "billboard_optimize_lookahead"
 extern int32_t demo_backups;                 // "demo_backups": older recordings kept
 extern float map_scale;                      // "map_scale", 0.125..8
 
-// The values the menus hold, by their settings-file keys. Numbers ("fov", "volume",
-// "comp_volume", "minutes", "laps", "ground_detail", "ground_texture_detail", "model_detail",
-// "model_texture_detail", "roost_density", ...); choices as entry indices ("video_mode",
-// "skill", "record", "ground_texture_dim", "ground_mipmaps", "texture_compress", "reflections",
-// "use_shader", "render_texture", and "track", the "Track" choice over the track list);
-// texts ("track": the start track of the settings file, "server_name"). 0, or "", for a key
-// that names none.
-double get_setting_number(const char* key);
-// Clamped to the number's range; a value that is not finite is refused.
-void set_setting_number(const char* key, double value);
-int32_t get_setting_choice(const char* key);
-void set_setting_choice(const char* key, int32_t index);
-const char* get_setting_text(const char* key);
-// Copies the text in, cut to the field's length (127 characters for "server_name").
-void set_setting_text(const char* key, const char* text);
+// The values by settings-file key (get_setting_number, ...) are core's registry (core/core.h),
+// which the menus fill with their widgets.
+// At start, before the settings file: the menus' settings go into core's registry by key.
+void register_menu_settings(void);
 // The recently joined servers, newest first, and the entry the "Server" field shows (-1 none).
 enum { SERVER_HISTORY_ENTRIES = 16, SERVER_HISTORY_BYTES = 128 };
 extern char server_history[SERVER_HISTORY_ENTRIES][SERVER_HISTORY_BYTES];
@@ -105,14 +94,6 @@ void set_texture_choice_entries(int32_t list, const char** names, int32_t count)
 // At start-up once the track, demo and series lists exist: the "Track" choice takes the track
 // names, and the playback and series pages show their first page of rows.
 void show_list_pages(void);
-
-// ---- Points series pages ---------------------------------------------------------------------
-// The series the series event page shows; the series whose event is being raced for points (-1
-// none) and that event (the series' completed count when it started, -1 none): the race's
-// scoring reads and clears these two.
-extern int32_t current_series;
-extern int32_t active_series;
-extern int32_t active_series_event;
 
 // ---- Control bindings -----------------------------------------------------------------------
 // The bindings themselves are the shell's (app/app.h); the settings file and the controls page
