@@ -103,6 +103,82 @@ void bind_controls(void);
 // At shutdown ("Closing input devices"): the axes of every binding.
 void close_control_axes(void);
 
+// ---- The menus and the editor, as the shell sees them --------------------------------------------
+// Page ids; an id outside the table draws nothing and ignores keys.
+enum {
+    MENU_CLOSED = -1,
+    MENU_MAIN = 0,
+    MENU_NEW_RACE = 1,
+    MENU_LIST_CHOOSER = 2,
+    MENU_PLAYBACK = 3,
+    MENU_POINTS_SERIES = 4,
+    MENU_SERIES_EVENT = 5,
+    MENU_TIME_TRIAL = 6,
+    MENU_BIKE_SETUP = 7,
+    MENU_SUSPENSION = 8,
+    MENU_STABILITY = 9,
+    MENU_CONTROLS = 10,
+    MENU_GRAPHICS_SOUND = 11,
+    MENU_ADVANCED_GRAPHICS = 12,
+    MENU_MULTIPLAYER = 13,
+    MENU_CONSOLE = 16,
+    MENU_QUIT = 18,
+    MENU_PAGE_COUNT = 19,
+};
+// The open page, -1 when no menu is open; 0 is the main menu. The shell's key routing opens and
+// closes pages, the pages move between themselves.
+extern int32_t menu_page;
+// The highlighted item of the open page, reset to 0 on every page change.
+extern int32_t selected_item;
+// Keeps the keys of a frame in which the page changed away from the menus.
+extern int32_t menu_keys_blocked;
+// The offline line-up of the New Race page: one entry per rider slot; --warp rotates it.
+extern int32_t menu_lineup[RIDER_SLOTS];
+// The controls page's capture of a new key or axis for a binding; the shell's events end it
+// ("esc") or give it its pending key while it runs.
+struct BindingCapture {
+    ControlBinding* target; // NULL while no capture runs
+    const char* pending_key_name;
+    uint32_t pending_key_code;
+    double last_change; // game clock
+};
+extern BindingCapture binding_capture;
+// The recently joined servers, newest first, and the entry the "Server" field shows (-1 none).
+enum { SERVER_HISTORY_ENTRIES = 16, SERVER_HISTORY_BYTES = 128 };
+extern char server_history[SERVER_HISTORY_ENTRIES][SERVER_HISTORY_BYTES];
+extern int32_t server_history_cursor;
+// A server joined (the page's Connect, --connect): to the top of the history unless it is there
+// already; the field then shows no history entry.
+void remember_server(const char* address);
+
+// What the shell calls of the menus, which sit above it: the menus fill it when they start
+// (ui_install_shell_hooks). An empty entry means no menus: nothing is drawn, keys go to the game,
+// the settings keep their defaults.
+struct ShellMenuHooks {
+    void (*draw)(void);                         // the open page, after the scene and the HUD
+    void (*handle_key)(uint32_t key);           // a key-down while a page is open; 16 a drag
+    void (*update_hover)(void);                 // once a frame with a page open, button up
+    void (*poll_binding_capture)(void);         // once a tick while a capture runs
+    void (*end_binding_capture)(void);          // "esc" during a capture
+    void (*apply_graphics_preset)(int32_t col); // start-up, before the settings file
+    void (*read_config)(void);                  // start-up: "@config"
+    void (*write_config)(void);                 // shutdown: "@config"
+    void (*show_list_pages)(void);              // once the track, demo and series lists exist
+    // The skin lists found at start-up: 0 riding gear, 1 helmet, 2 bike graphics, 3 wheels.
+    void (*set_texture_choice_entries)(int32_t list, const char** names, int32_t count);
+    // The picture prefix of the chosen bike ("450uxfv2016-"), or NULL.
+    const char* (*chosen_bike_graphics_prefix)(void);
+};
+extern ShellMenuHooks shell_menu_hooks;
+// What the shell calls of the track editor, in the editor view: filled by the editor when it
+// starts; empty entries mean no editor (its view draws nothing and takes no keys).
+struct ShellEditorHooks {
+    void (*draw)(void);
+    int (*handle_key)(uint32_t code, int pressed); // 1 when the editor took the key
+    void (*update)(void);                          // once a tick in the editor view
+};
+extern ShellEditorHooks shell_editor_hooks;
+
 // ---- Screenshots, capture and the display-mode list -------------------------------------------
 // The "Video Mode" entries: 0 "Default Fullscreen" and 1 "Windowed" (both 0 x 0), then one
 // "%dx%d" per platform mode at the desktop's bits per pixel.

@@ -4,7 +4,6 @@
 #include "app/app_internal.h"
 #include "bike/bike.h"
 #include "terrain/terrain.h"
-#include "ui/ui.h"
 
 int32_t framebuffers_available;
 int32_t shaders_available;

@@ -2,12 +2,10 @@
 // the engine sounds, turns the real time that passed into simulated time and runs the fixed
 // ticks of 1/128 s that fit, each with the input events that happened during it.
 #include "app/app_internal.h"
-#include "editor/editor.h"
 #include "net/net.h"
 #include "race/race.h"
 #include "sound/sound.h"
 #include "terrain/terrain.h"
-#include "ui/ui.h"
 
 LoopState loop_state = {VIEW_RIDER, 0, -1, 0, {0, 0}, {NULL, NULL}};
 
@@ -26,7 +24,7 @@ static void mix_engine_sounds(void) {
     double base;
     if (loop_state.paused || loop_state.view == VIEW_EDITOR)
         base = 0.0;
-    else if (menu_page == -1)
+    else if (menu_page == MENU_CLOSED)
         base = 1.0;
     else
         base = loop_state.followed_is_player ? 0.0 : 0.25;
@@ -51,15 +49,16 @@ static const EventSource platform_events = {platform_next, platform_next_until};
 
 static void run_tick(double deadline, double now) {
     take_tick_events(&platform_events, deadline, now, handle_tick_event);
-    if (binding_capture.target) poll_binding_capture();
+    if (binding_capture.target && shell_menu_hooks.poll_binding_capture)
+        shell_menu_hooks.poll_binding_capture();
     build_control_vector(control_vector);
     int connecting = net_is_connecting();
     // With the player's own rider followed, an open menu freezes the race offline.
-    if (loop_state.followed_is_player && menu_page != -1 && !connecting) return;
+    if (loop_state.followed_is_player && menu_page != MENU_CLOSED && !connecting) return;
     if (loop_state.view == VIEW_EDITOR) {
-        editor_update();
+        if (shell_editor_hooks.update) shell_editor_hooks.update();
         if (!connecting) return;
-    } else if (menu_page == -1 && loop_state.view != VIEW_TITLE) {
+    } else if (menu_page == MENU_CLOSED && loop_state.view != VIEW_TITLE) {
         apply_tick_controls(control_vector);
     }
     if (connecting) loop_state.paused = 0;
@@ -79,11 +78,13 @@ static void read_cursor(void) {
             loop_state.cursor_axes[axis] ? kobl_read_axis(loop_state.cursor_axes[axis]) : 0;
     mouse_x = loop_state.cursor[0];
     mouse_y = loop_state.cursor[1];
-    if (menu_page == -1) return;
-    if (!mouse_button_held)
-        update_menu_hover();
-    else if (before[0] != loop_state.cursor[0] || before[1] != loop_state.cursor[1])
-        handle_menu_key(16); // the mouse moved with its button held: a drag
+    if (menu_page == MENU_CLOSED) return;
+    if (!mouse_button_held) {
+        if (shell_menu_hooks.update_hover) shell_menu_hooks.update_hover();
+    } else if (before[0] != loop_state.cursor[0] || before[1] != loop_state.cursor[1]) {
+        // the mouse moved with its button held: a drag
+        if (shell_menu_hooks.handle_key) shell_menu_hooks.handle_key(16);
+    }
 }
 
 // --warp: once the leader has ridden the race, the line-up moves one place and it starts again.

@@ -15,6 +15,8 @@ void editor_init(KoblWindow* window, Heightfield* heightfield);
 void editor_free(void);
 
 // ---- Entry points from the main loop ------------------------------------------------------------
+// At start, before the shell runs: the shell's editor hooks point at the three calls below.
+void editor_install_shell_hooks(void);
 // Draws the editor view (view mode 2).
 void editor_draw(void);
 // Once a tick in the editor view, after the tick's events.

@@ -70,8 +70,6 @@ static UiChoice use_fbo_choice = CHOICE("Use Framebuffer Objects", no_yes, 1);
 static const char default_server_name[] = "localhost";
 static char server_text[128] = "localhost";
 UiTextField server_field = {"Server", 127, server_text, 0, 1, {-1, -1, -1, -1}};
-char server_history[SERVER_HISTORY_ENTRIES][SERVER_HISTORY_BYTES];
-int32_t server_history_cursor = -1;
 
 // Plain values.
 int32_t spy_setting;
