@@ -7,7 +7,6 @@
 #include "app/app_internal.h"
 #include "race/race.h"
 #include "render/render.h"
-#include "ui/ui.h"
 
 namespace {
 

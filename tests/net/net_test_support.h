@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "race/race.h"
 #include "net/net_internal.h"
 
 typedef std::vector<uint8_t> Bytes;

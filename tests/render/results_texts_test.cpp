@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "render/render_internal.h"
 #include "tests/ai/race_fixture.h"
 
