@@ -19,10 +19,9 @@ int run_game(int argc, char** argv);
 // program shuts down in order.
 extern volatile sig_atomic_t quit_requested;
 
-// ---- Values kept for the lower subsystems -----------------------------------------------------
-// What the driver offers, from the first frame: framebuffer objects, and shaders (a fragment
-// shader and more than 3 texture units); the advanced graphics page shows them.
-extern int32_t framebuffers_available;
+// ---- Values kept for the menus -------------------------------------------------------------------
+// What the driver offers, from the first frame: shaders (a fragment shader and more than 3
+// texture units); the advanced graphics page shows it.
 extern int32_t shaders_available;
 
 // The frame clock and the command-line options record are core's (core/core.h); the track,

@@ -5,7 +5,6 @@
 #include "bike/bike.h"
 #include "terrain/terrain.h"
 
-int32_t framebuffers_available;
 int32_t shaders_available;
 
 static double clamp_range(double v, double lo, double hi) {

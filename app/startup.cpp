@@ -70,7 +70,6 @@ static void set_up_graphics(void) {
     kobl_log("GL_RENDERER: %s\n", gl_capabilities.renderer);
     kobl_log("GL_VERSION: %s\n", gl_capabilities.version);
     kobl_log("GL_EXTENSIONS: %s\n", gl_capabilities.extensions);
-    framebuffers_available = gl_capabilities.has_framebuffer_object;
     shaders_available = gl_capabilities.has_fragment_shader && gl_capabilities.texture_units > 3;
     if (get_setting_choice("ground_mipmaps") == 0) o->ground_mipmaps = 0;
     o->shaders = get_setting_choice("use_shader") == 1 && shaders_available;

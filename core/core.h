@@ -13,12 +13,8 @@
 
 // ---- Lists ----------------------------------------------------------------------------------
 // The program's list record: elements back to back; created at capacity 16, doubled when full.
-struct GrowableArray {
-    void* data;
-    int32_t capacity;
-    int32_t count;
-    int32_t element_size;
-};
+// The platform's list record, grown through the game's allocator.
+typedef KoblArray GrowableArray;
 
 // Sets up an empty list of capacity 16 (fatal when out of memory).
 void array_init(GrowableArray* array, int32_t element_size);
