@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "bike/bike_internal.h"
-#include "race/race.h"
+#include "bike/world.h"
 #include "ride_fixture.h"
 #include "terrain/terrain.h"
 

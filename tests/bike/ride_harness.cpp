@@ -7,8 +7,8 @@
 #include <time.h>
 
 #include "bike/bike_internal.h"
+#include "bike/world.h"
 #include "core/core.h"
-#include "race/race.h"
 #include "terrain/terrain.h"
 
 Bike* ride_bikes[RIDE_MAX_BIKES];
