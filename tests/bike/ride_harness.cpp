@@ -1,4 +1,5 @@
-// The ride harness: the world step of a race without a race, on the default track's ground.
+// The ride harness: the bike stages of the world step, without a race, on the default track's
+// ground.
 #include "ride_harness.h"
 
 #include <math.h>
