@@ -255,7 +255,7 @@ int shape_collide_wheel(CollisionShape* shape, dBodyID body, const float positio
                         const float rotation[9], WheelContact* wheel, int mode);
 
 // ---- Bike record and lifecycle --------------------------------------------------------------
-// The design position of a body (Part of the definition: frame, axles, fork, swingarm, rider).
+// The design position of a body, from its definition (frame, axles, fork, swingarm, rider).
 const float* bike_design_position(const BikeDefinition* definition, int32_t body);
 // The seat: the rider's design position relative to the frame's (offset, in the frame body's
 // coordinates), and where that point is now in the world (the rider springs pull toward it,

@@ -2,8 +2,8 @@
 // standings' leader, the statues and billboards, the server's rules, and the AI's line. The
 // bike reads these and the race fills them (the track load, the restart, the standings, the
 // world step), the client writes the server's rules and the AI fills its hook when it starts.
-// They live here, below the race, so the bike never reaches up for them. Part of the public
-// contract of bike/ (bike/bike.h includes it).
+// They live here, below the race, so the bike never reaches up for them. They belong to the
+// public contract of bike/ (bike/bike.h includes this header).
 #pragma once
 
 #include <stdint.h>
