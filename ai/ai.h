@@ -7,8 +7,12 @@
 #include "bike/bike.h"
 
 // ---- What the bike asks of the AI -----------------------------------------------------------
-// A world point (x, y, z) on a riding line ahead of the rider, for the foot-down support;
-// always writes a point. depth is 0.
+// The bike asks through bike_ai_hooks (bike/world.h); this fills them. The riding-line tables
+// call it when they are made, so the AI is present for the bike from the first track with
+// timing gates on.
+void autopilot_install_bike_hooks(void);
+// A world point (x, y, z) on a riding line ahead of the rider (depth sections past the one he
+// is in; the bike asks with 0); always writes a point.
 void autopilot_line_target(Bike* bike, float out_point[3], int32_t depth);
 
 // ---- Riding lines ---------------------------------------------------------------------------

@@ -31,6 +31,7 @@ void autopilot_clear_slot(AutopilotLine* slot) {
 }
 
 void autopilot_create_tables(int32_t sections) {
+    autopilot_install_bike_hooks();
     autopilot_free_tables();
     autopilot_line_id_counter = 0;
     if (sections <= 0) return;

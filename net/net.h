@@ -58,12 +58,8 @@ int net_upload_open(void);
 void net_upload_close(void);
 void net_upload_begin(FileStream* file, const char* final_text);
 
-// ---- What the bike reads of the race server ---------------------------------------------------
-// Extra crash delays in ticks set by the server: entry n is added to the timer of a rider's
-// (n+1)-th crash, entry 15 from the 16th on. Zeros at start-up and offline.
-extern int32_t crash_delay_table[16];
-// Non-zero after the server forbade arcade physics; cleared with the connection state.
-extern int32_t no_arcade_flag;
+// The server's rules the bike reads (crash_delay_table, no_arcade_flag) are declared with the
+// bike's world (bike/world.h); the client writes them.
 
 // ---- What the race reads of the connection ----------------------------------------------------
 #include "race/race.h"

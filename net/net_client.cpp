@@ -7,8 +7,6 @@
 NetClient net_client;
 float off_course_bias = 10.0f;
 float off_course_scale = 1.5f;
-int32_t crash_delay_table[16];
-int32_t no_arcade_flag;
 
 void net_clear_slot_tables(void) {
     memset(&net_client.slots, 0, sizeof net_client.slots);

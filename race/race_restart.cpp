@@ -10,8 +10,6 @@
 #include "sound/sound.h"
 #include "terrain/terrain.h"
 
-RaceState race_state = {0, 640, 0, 0, 0, 0, 0};
-Bike* slot_bike[RIDER_SLOTS];
 int32_t slot_kind[RIDER_SLOTS];
 int32_t followed_slot;
 int32_t time_trial_mode;

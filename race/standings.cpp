@@ -4,9 +4,7 @@
 #include "net/net.h"
 #include "race/race_internal.h"
 
-StandingsEntry standings[RIDER_SLOTS];
 StandingsEntry final_standings[RIDER_SLOTS];
-int32_t standings_count;
 
 // A replay that has not sent a state for this long no longer holds the race open (10 s).
 enum { REPLAY_GRACE_TICKS = 1280 };
