@@ -163,10 +163,6 @@ struct ShellMenuHooks {
     void (*read_config)(void);                  // start-up: "@config"
     void (*write_config)(void);                 // shutdown: "@config"
     void (*show_list_pages)(void);              // once the track, demo and series lists exist
-    // The skin lists found at start-up: 0 riding gear, 1 helmet, 2 bike graphics, 3 wheels.
-    void (*set_texture_choice_entries)(int32_t list, const char** names, int32_t count);
-    // The picture prefix of the chosen bike ("450uxfv2016-"), or NULL.
-    const char* (*chosen_bike_graphics_prefix)(void);
 };
 extern ShellMenuHooks shell_menu_hooks;
 // What the shell calls of the track editor, in the editor view: filled by the editor when it

@@ -699,5 +699,23 @@ int write_bike_setup_file(const char* name);
 // The bike-graphics picture prefix of the chosen model ("450uxfv2016-"), for the start-up's
 // picture lists; "" when the model has no definition.
 const char* bike_setup_graphics_prefix(void);
+// The four picture choices of the setup, in the order the setup page lists them.
+enum {
+    BIKE_PICTURE_GEAR,
+    BIKE_PICTURE_HELMET,
+    BIKE_PICTURE_BIKE,
+    BIKE_PICTURE_WHEELS,
+    BIKE_PICTURE_LISTS
+};
+// At start-up (gear, helmet, wheels) and for every model chosen (bike graphics): a choice takes
+// the display names and the "@" names behind them (paths may be NULL: no pictures to name); an
+// empty list keeps what the choice had. The arrays stay the caller's.
+void bike_setup_set_picture_list(int32_t list, const char** names, const char* const* paths,
+                                 int32_t count);
+// The chosen model's bike-graphics choice built again from the files (selection back to the
+// first entry); a model without a definition keeps its pictures.
+void bike_setup_list_bike_pictures(void);
+// The "@" name of a choice's selected picture; NULL for "default" or a list without paths.
+const char* bike_setup_chosen_picture(int32_t list);
 // The setup's first values, as a player without a settings file starts (tests, a fresh start).
 void bike_setup_reset(void);

@@ -509,9 +509,6 @@ extern const BikeSetupKey bike_setup_keys[BIKE_SETUP_VALUES];
 extern const BikeSetup bike_setup_defaults;
 // The widget of a key within a setup record.
 void* bike_setup_widget(BikeSetup* setup, const BikeSetupKey* key);
-// The chosen model's bike-graphics choice built again from the files (selection back to the
-// first entry).
-void bike_setup_list_bike_pictures(void);
 
 // ---- Roost and ruts -------------------------------------------------------------------------
 struct RoostType;

@@ -13,8 +13,6 @@ void ui_install_shell_hooks(void) {
     hooks->read_config = read_config;
     hooks->write_config = write_config;
     hooks->show_list_pages = show_list_pages;
-    hooks->set_texture_choice_entries = set_texture_choice_entries;
-    hooks->chosen_bike_graphics_prefix = chosen_bike_graphics_prefix;
     register_menu_settings();
     // The loading screens project with the player's field of view.
     progress_fov_number = &fov_number;

@@ -56,11 +56,6 @@ void apply_graphics_preset(int32_t column);
 // Set when the player's name, number, model or pictures change on the bike setup page: the
 // rider's description is due to be sent to the race server again.
 extern int32_t rider_description_changed;
-// The picture prefix of the bike the "Bike" choice holds ("450uxfv2016-" for "450uxf(2017)").
-const char* chosen_bike_graphics_prefix(void);
-// At start-up: the entries of a picture choice (0 riding gear, 1 helmet, 2 bike graphics,
-// 3 wheels); the names stay the caller's.
-void set_texture_choice_entries(int32_t list, const char** names, int32_t count);
 // At start-up once the track, demo and series lists exist: the "Track" choice takes the track
 // names, and the playback and series pages show their first page of rows.
 void show_list_pages(void);
