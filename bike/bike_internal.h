@@ -510,6 +510,9 @@ extern const BikeSetup bike_setup_defaults;
 // The widget of a key within a setup record.
 void* bike_setup_widget(BikeSetup* setup, const BikeSetupKey* key);
 
+// The four picture choices back to their one "default" entry, with no names behind them.
+void bike_setup_forget_picture_lists(void);
+
 // ---- Roost and ruts -------------------------------------------------------------------------
 struct RoostType;
 // One thrown bit of dirt, on the pool's live list or its free list.

@@ -61,6 +61,17 @@ void bike_setup_list_bike_pictures(void) {
                                 bike_picture_names.count);
 }
 
+void bike_setup_forget_picture_lists(void) {
+    static const char* default_entry[] = {"default"};
+    for (int32_t list = 0; list < BIKE_PICTURE_LISTS; list++) {
+        picture_choices[list]->entries = default_entry;
+        picture_choices[list]->count = 1;
+        picture_choices[list]->selected = 0;
+        picture_paths[list] = NULL;
+        picture_path_counts[list] = 0;
+    }
+}
+
 const char* bike_setup_chosen_picture(int32_t list) {
     if (list < 0 || list >= BIKE_PICTURE_LISTS) return NULL;
     int32_t selected = picture_choices[list]->selected;
