@@ -85,6 +85,11 @@ void autopilot_prune_lines(void);
 void autopilot_make_plans(void);
 // Every line slot counts as never picked (each restart).
 void autopilot_forget_line_picks(void);
+// Every line slot holding points, in table order, as strips of LinePoint records (5 floats
+// each, x, y, z first): what the renderer's riding-line debug view draws.
+void autopilot_visit_line_strips(void (*strip)(const float* points, int32_t count, int32_t stride,
+                                               void* context),
+                                 void* context);
 // A robot's personality by name ("tavron", "mezo", "roko", "tester").
 void bike_set_autopilot_personality(Bike* bike, const char* name);
 // Each tick before a robot's bike step: the robot's inputs.

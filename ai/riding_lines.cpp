@@ -163,3 +163,15 @@ void autopilot_prune_lines(void) {
             if (!prune_pass(lines)) break;
     }
 }
+
+void autopilot_visit_line_strips(void (*strip)(const float* points, int32_t count, int32_t stride,
+                                               void* context),
+                                 void* context) {
+    if (!autopilot_lines) return;
+    for (int32_t k = 0; k < autopilot_entry_count * LINE_SLOTS; k++) {
+        const AutopilotLine* line = &autopilot_lines[k];
+        if (line->count > 0 && line->points)
+            strip(&line->points[0].x, line->count, (int32_t)(sizeof(LinePoint) / sizeof(float)),
+                  context);
+    }
+}

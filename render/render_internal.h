@@ -259,3 +259,6 @@ int32_t overlay_message_line(int32_t next, int32_t k);
 int draw_results_table(int32_t slot);
 // The debug counters, the dab notice and the messages, one line each from the origin down.
 void draw_overlay_text_column(int32_t slot);
+
+// --super-debug, after the see-through riders: every riding line the AI offers.
+void draw_riding_lines(const float eye[3]);
