@@ -5,7 +5,7 @@
 // interval, so each cell is recorded as the engine sounds at its row's speed: every cycle is one
 // firing interval at that speed, holding the exhaust pulse, the ringing of the pipe and body it
 // sets off, and a burst of exhaust noise. Played at its own speed a cell keeps its ringing where
-// it was recorded; the next row is never more than about twice as fast, so between two rows the
+// it was recorded; the next row is at most three times as fast, so between two rows the
 // ringing moves a little instead of falling to the firing rate's low harmonics. The pulses of a
 // loop's cycles overlap and wrap around its end, so a cycle carries the tail of the one before.
 // Noise comes from a fixed seed so every run writes the same bytes.

@@ -1,5 +1,5 @@
 // The nine-bone rider body from the generated data, bent into one pose by the shader programs and
-// by the CPU path that stands in when they are off: both must put the body in the same place.
+// by the CPU path used when they are off: both must put the body in the same place.
 #include <gtest/gtest.h>
 
 #include <math.h>
