@@ -1,6 +1,8 @@
 // The default rider: the skinned body in the rest pose of the nine-bone skeleton (arms straight
 // out sideways, legs straight down), the body seen from the rider's own eyes, the helmet, the
 // number plate on the back, and the riding-gear and helmet pictures.
+#include <stdio.h>
+
 #include "bike/bike.h"
 #include "tools/gen.h"
 #include "tools/gen_mesh.h"
@@ -124,6 +126,28 @@ Mesh head_mesh(void) {
     return m;
 }
 
+// The alternative riders' colours (gear and helmet "-alt1" to "-alt3"): the orange of the
+// default kit in blue, green and red.
+int write_alternative_colours(void) {
+    static const uint8_t orange[3] = {255, 110, 0};
+    static const uint8_t colours[3][3] = {{30, 90, 220}, {40, 170, 60}, {210, 30, 40}};
+    int ok = 1;
+    for (int k = 0; k < 3; k++) {
+        char body[40], head[40];
+        snprintf(body, sizeof body, "rider_body-alt%d.png", k + 1);
+        snprintf(head, sizeof head, "rider_head-alt%d.png", k + 1);
+        ok = gen_write_atlas_recoloured(body, gear_cells,
+                                        (int32_t)(sizeof gear_cells / sizeof gear_cells[0]), orange,
+                                        colours[k]) &&
+             ok;
+        ok = gen_write_atlas_recoloured(head, helmet_cells,
+                                        (int32_t)(sizeof helmet_cells / sizeof helmet_cells[0]),
+                                        orange, colours[k]) &&
+             ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int gen_rider_models(void) {
@@ -134,6 +158,7 @@ int gen_rider_models(void) {
          ok;
     Mesh body = body_mesh(), first_person = body_first_person_mesh();
     Mesh plate = rider_plate_mesh(), head = head_mesh();
+    ok = write_alternative_colours() && ok;
     ok = gen_write_mesh("rider_body.hm", &body) && ok;
     ok = gen_write_mesh("rider_body_fp.hm", &first_person) && ok;
     ok = gen_write_mesh("rider_plate.hm", &plate) && ok;
