@@ -49,7 +49,9 @@ P3 rest(int32_t bone) {
     return {p[0], p[1], p[2]};
 }
 
-void limbs(Mesh* m) {
+// Arms and legs; the first-person body leaves the upper arms out: from the rider's own eyes they
+// rise beside and above the eye and would cover the top of the view.
+void limbs(Mesh* m, int upper_arms) {
     const BikeDefinition* d = bike_definition_list[0];
     for (int side = 0; side < 2; side++) {
         float s = side ? 1.0f : -1.0f;
@@ -58,7 +60,8 @@ void limbs(Mesh* m) {
         P3 hand = elbow + P3{s * d->forearm_length, 0, 0};
         P3 foot = knee + P3{0, -d->shin_length, 0};
         m->bone = LEFT_UPPER_ARM + side;
-        mesh_beam(m, shoulder - P3{s * 0.12f, 0, 0}, elbow, 0.14f, 0.14f, cell(JERSEY));
+        if (upper_arms)
+            mesh_beam(m, shoulder - P3{s * 0.12f, 0, 0}, elbow, 0.14f, 0.14f, cell(JERSEY));
         m->bone = LEFT_FOREARM + side;
         mesh_beam(m, elbow, hand - P3{s * 0.2f, 0, 0}, 0.12f, 0.12f, cell(JERSEY));
         mesh_box(m, hand - P3{s * 0.1f, 0, 0}, {0.11f, 0.1f, 0.09f}, cell(GLOVE));
@@ -94,14 +97,14 @@ Mesh skinned(void) {
 Mesh body_mesh(void) {
     Mesh m = skinned();
     torso(&m);
-    limbs(&m);
+    limbs(&m, 1);
     return m;
 }
 
-// What the rider sees of himself: arms and legs, no chest in front of the eyes.
+// What the rider sees of himself: forearms, gloves and legs, no chest in front of the eyes.
 Mesh body_first_person_mesh(void) {
     Mesh m = skinned();
-    limbs(&m);
+    limbs(&m, 0);
     return m;
 }
 

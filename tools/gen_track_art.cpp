@@ -206,10 +206,11 @@ float value_noise(float x, float y, uint32_t seed) {
     return a + (b - a) * u + (c - a) * v + (a - b - c + d) * u * v;
 }
 
-// Five octaves, 0..1.
+// Seven octaves, 0..1: the finest keeps detail in every texel, so no level of the faces is
+// judged redundant and dropped.
 float cloud_noise(float x, float y) {
     float sum = 0, weight = 0.5f, total = 0;
-    for (uint32_t octave = 0; octave < 5; octave++) {
+    for (uint32_t octave = 0; octave < 7; octave++) {
         sum += weight * value_noise(x, y, 0x51u + octave);
         total += weight;
         x = x * 2.03f + 17.1f;

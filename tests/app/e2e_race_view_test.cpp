@@ -62,6 +62,34 @@ void block_mean(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1
     for (int k = 0; k < 3; k++) out[k] /= (double)(x1 - x0) * (double)(y1 - y0);
 }
 
+// The share of a block whose pixels are sky: blue over red, bright, as the sky's blue and its
+// clouds are; never the orange of a jersey, the grass or the dirt.
+double sky_share(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    int64_t n = 0, total = 0;
+    for (int32_t y = y0; y < y1; y++)
+        for (int32_t x = x0; x < x1; x++, total++) {
+            const uint8_t* c = &p.rgb[((size_t)y * p.width + x) * 3];
+            if (c[2] >= c[0] && c[2] > 150 && c[0] + c[1] + c[2] > 330) n++;
+        }
+    return (double)n / (double)total;
+}
+
+// The share of a block whose pixels stand apart from both given colours (the summed channel
+// difference over 100 from each): the bike and rider against the ground and the sky, where a
+// block of dirt, grass or sky has hardly any.
+double apart_share(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                   const double a[3], const double b[3]) {
+    int64_t n = 0, total = 0;
+    for (int32_t y = y0; y < y1; y++)
+        for (int32_t x = x0; x < x1; x++, total++) {
+            const uint8_t* c = &p.rgb[((size_t)y * p.width + x) * 3];
+            double da = 0, db = 0;
+            for (int k = 0; k < 3; k++) da += fabs(c[k] - a[k]), db += fabs(c[k] - b[k]);
+            if (da > 100 && db > 100) n++;
+        }
+    return (double)n / (double)total;
+}
+
 class E2eRaceView : public ::testing::Test {
   protected:
     OwnXServer x;
@@ -129,14 +157,19 @@ TEST_F(E2eRaceView, SkyGroundGateAndRiderThenTabChangesTheView) {
     EXPECT_GT(bottom.spread, 2.0);
     // Standing behind the starting gate: its bars (and the bike's own plates) below the horizon.
     EXPECT_GT(neutral_share(rider, h / 2, h), 0.02);
-    // The third-person camera looks at the followed rider: the middle of the picture shows him,
-    // not the ground all around.
-    double centre[3], ground[3], apart = 0;
-    int32_t w = chase.width;
-    block_mean(chase, w / 2 - 20, h / 2 - 20, w / 2 + 20, h / 2 + 20, centre);
-    block_mean(chase, 0, h * 7 / 8, w, h, ground);
-    for (int k = 0; k < 3; k++) apart += fabs(centre[k] - ground[k]);
-    EXPECT_GT(apart, 40.0);
+    // Nothing of the rider's own body rises beside or above his eyes: the top corners are sky
+    // (on the right, the block left of the map).
+    int32_t w = rider.width;
+    EXPECT_GT(sky_share(rider, 0, 0, w / 8, h / 8), 0.9);
+    EXPECT_GT(sky_share(rider, w * 5 / 8, 0, w * 3 / 4, h / 8), 0.9);
+    // The third-person camera looks at the followed rider: the middle of the picture shows his
+    // bike and body, colours that stand apart from the ground below and the sky above (the mean
+    // of the middle would not do: a rider over dirt averages out to a colour near the dirt's).
+    double ground[3], sky[3];
+    // Both away from the HUD's pitboard, tachometer and map.
+    block_mean(chase, w / 4, h * 7 / 8, w * 3 / 4, h, ground);
+    block_mean(chase, w / 4, 0, w * 3 / 4, h / 8, sky);
+    EXPECT_GT(apart_share(chase, w / 2 - 24, h / 2 - 24, w / 2 + 24, h / 2 + 24, ground, sky), 0.2);
     // Tab: the chase camera behind the bike instead of the rider's eyes.
     EXPECT_GT(changed_pixels(rider, chase), rider.rgb.size() / 3 / 10);
 }
