@@ -257,13 +257,15 @@ const float SKY_CORNERS[5][3][3] = {
     {{-1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}},  // west
     {{-1, 1, 1}, {-1, 1, -1}, {1, 1, 1}},    // up
 };
-const int32_t SKY_SIDE = 512;
+// The side faces show the clouds crowding toward the horizon at 512 texels; overhead the clouds
+// are broad, and a 512 face would hold no more than its 256 level.
+const int32_t SKY_SIDE = 512, SKY_UP_SIDE = 256;
 
-int write_sky_face(const char* name, const float corners[3][3]) {
-    Picture pic(SKY_SIDE, SKY_SIDE, 3);
-    for (int32_t y = 0; y < SKY_SIDE; y++)
-        for (int32_t x = 0; x < SKY_SIDE; x++) {
-            float s = ((float)x + 0.5f) / SKY_SIDE, t = ((float)y + 0.5f) / SKY_SIDE;
+int write_sky_face(const char* name, const float corners[3][3], int32_t side) {
+    Picture pic(side, side, 3);
+    for (int32_t y = 0; y < side; y++)
+        for (int32_t x = 0; x < side; x++) {
+            float s = ((float)x + 0.5f) / side, t = ((float)y + 0.5f) / side;
             float a = (s - 1.0f / 128) / (126.0f / 128), b = (t - 1.0f / 128) / (126.0f / 128);
             float p[3];
             for (int c = 0; c < 3; c++)
@@ -299,7 +301,7 @@ int write_sky(void) {
     static const char* const faces[5] = {"sky-n.ppm", "sky-e.ppm", "sky-s.ppm", "sky-w.ppm",
                                          "sky-u.ppm"};
     for (int f = 0; f < 5; f++)
-        if (!write_sky_face(faces[f], SKY_CORNERS[f])) return 0;
+        if (!write_sky_face(faces[f], SKY_CORNERS[f], f == 4 ? SKY_UP_SIDE : SKY_SIDE)) return 0;
     return write_sky_env();
 }
 
