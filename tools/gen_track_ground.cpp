@@ -282,18 +282,35 @@ void gen_shape_ground(Heightfield* hf, const TrackLayout* t) {
             hf->heights[k] = h;
         }
     }
-    // Tiles by the centre sample of each cell.
+    // Each tile corner takes the material of its sample; a tile whose corners differ is the
+    // transition between them, so material edges run smoothly across the tiles instead of
+    // stepping along them. Dirt meets grass through loam.
+    auto material = [&](int32_t i, int32_t j) {
+        const Nearest& n = nearest[(size_t)j * g + i];
+        if (!n.point) return (int32_t)TILE_GRASS;
+        float weight;
+        course_height(n, &weight);
+        float off = fabsf(n.lateral) - 0.5f * n.point->width;
+        return (int32_t)(weight >= 1.0f ? TILE_DIRT
+                                        : (off <= SHOULDER + 4.0f ? TILE_LOAM : TILE_GRASS));
+    };
     int32_t tiles = 1 << hf->log2_tiles;
     for (int32_t v = 0; v < tiles; v++) {
         for (int32_t u = 0; u < tiles; u++) {
-            const Nearest& n = nearest[(size_t)(2 * v + 1) * g + (2 * u + 1)];
-            uint8_t tile = TILE_GRASS;
-            if (n.point) {
-                float weight;
-                course_height(n, &weight);
-                float off = fabsf(n.lateral) - 0.5f * n.point->width;
+            int32_t corners[4] = {material(2 * u + 2, 2 * v + 2), material(2 * u, 2 * v + 2),
+                                  material(2 * u + 2, 2 * v), material(2 * u, 2 * v)};
+            int32_t lowest = TILE_GRASS, highest = TILE_DIRT;
+            for (int32_t m : corners)
+                lowest = m < lowest ? m : lowest, highest = m > highest ? m : highest;
+            uint8_t tile = (uint8_t)lowest;
+            if (lowest != highest) {
+                // Between dirt and loam, or loam and grass (dirt beside grass counts as loam).
+                int32_t inner = lowest == TILE_DIRT ? TILE_DIRT : TILE_LOAM;
+                int32_t mask = 0;
+                for (int32_t c = 0; c < 4; c++)
+                    if (corners[c] == inner) mask |= 1 << c;
                 tile =
-                    weight >= 1.0f ? TILE_DIRT : (off <= SHOULDER + 4.0f ? TILE_LOAM : TILE_GRASS);
+                    (uint8_t)((inner == TILE_DIRT ? TILE_LOAM_DIRT : TILE_GRASS_LOAM) + mask - 1);
             }
             hf->tilemap[v * tiles + u] = tile;
         }
