@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "tools/gen_tracks.h"
 
@@ -284,33 +285,57 @@ void gen_shape_ground(Heightfield* hf, const TrackLayout* t) {
     }
     // Each tile corner takes the material of its sample; a tile whose corners differ is the
     // transition between them, so material edges run smoothly across the tiles instead of
-    // stepping along them. Dirt meets grass through loam.
-    auto material = [&](int32_t i, int32_t j) {
-        const Nearest& n = nearest[(size_t)j * g + i];
-        if (!n.point) return (int32_t)TILE_GRASS;
-        float weight;
-        course_height(n, &weight);
-        float off = fabsf(n.lateral) - 0.5f * n.point->width;
-        return (int32_t)(weight >= 1.0f ? TILE_DIRT
-                                        : (off <= SHOULDER + 4.0f ? TILE_LOAM : TILE_GRASS));
-    };
+    // stepping along them. Dirt meets grass through loam: a grass corner of a tile that also
+    // has dirt turns to loam, so no tile holds more than two neighbouring materials.
+    std::vector<uint8_t> corner_material(samples);
+    for (int32_t j = 0; j < g; j += 2)
+        for (int32_t i = 0; i < g; i += 2) {
+            const Nearest& n = nearest[(size_t)j * g + i];
+            uint8_t m = TILE_GRASS;
+            if (n.point) {
+                float weight;
+                course_height(n, &weight);
+                float off = fabsf(n.lateral) - 0.5f * n.point->width;
+                m = weight >= 1.0f ? TILE_DIRT : (off <= SHOULDER + 4.0f ? TILE_LOAM : TILE_GRASS);
+            }
+            corner_material[(size_t)j * g + i] = m;
+        }
     int32_t tiles = 1 << hf->log2_tiles;
+    // The corners of tile (u, v) in the order of their bits: (+x, +z), (-x, +z), (+x, -z),
+    // (-x, -z).
+    auto corner_index = [&](int32_t u, int32_t v, int32_t c) {
+        int32_t i = 2 * u + ((c == 0 || c == 2) ? 2 : 0), j = 2 * v + (c < 2 ? 2 : 0);
+        return (size_t)j * g + i;
+    };
+    std::vector<uint8_t> to_loam(samples, 0);
+    for (int32_t v = 0; v < tiles; v++)
+        for (int32_t u = 0; u < tiles; u++) {
+            int dirt = 0;
+            for (int32_t c = 0; c < 4; c++)
+                dirt |= corner_material[corner_index(u, v, c)] == TILE_DIRT;
+            if (!dirt) continue;
+            for (int32_t c = 0; c < 4; c++)
+                if (corner_material[corner_index(u, v, c)] == TILE_GRASS)
+                    to_loam[corner_index(u, v, c)] = 1;
+        }
+    for (size_t k = 0; k < samples; k++)
+        if (to_loam[k]) corner_material[k] = TILE_LOAM;
     for (int32_t v = 0; v < tiles; v++) {
         for (int32_t u = 0; u < tiles; u++) {
-            int32_t corners[4] = {material(2 * u + 2, 2 * v + 2), material(2 * u, 2 * v + 2),
-                                  material(2 * u + 2, 2 * v), material(2 * u, 2 * v)};
             int32_t lowest = TILE_GRASS, highest = TILE_DIRT;
-            for (int32_t m : corners)
-                lowest = m < lowest ? m : lowest, highest = m > highest ? m : highest;
+            for (int32_t c = 0; c < 4; c++) {
+                int32_t m = corner_material[corner_index(u, v, c)];
+                lowest = m < lowest ? m : lowest;
+                highest = m > highest ? m : highest;
+            }
             uint8_t tile = (uint8_t)lowest;
             if (lowest != highest) {
-                // Between dirt and loam, or loam and grass (dirt beside grass counts as loam).
-                int32_t inner = lowest == TILE_DIRT ? TILE_DIRT : TILE_LOAM;
+                // Loam with dirt corners, or grass with loam corners.
                 int32_t mask = 0;
                 for (int32_t c = 0; c < 4; c++)
-                    if (corners[c] == inner) mask |= 1 << c;
+                    if (corner_material[corner_index(u, v, c)] == lowest) mask |= 1 << c;
                 tile =
-                    (uint8_t)((inner == TILE_DIRT ? TILE_LOAM_DIRT : TILE_GRASS_LOAM) + mask - 1);
+                    (uint8_t)((lowest == TILE_DIRT ? TILE_LOAM_DIRT : TILE_GRASS_LOAM) + mask - 1);
             }
             hf->tilemap[v * tiles + u] = tile;
         }

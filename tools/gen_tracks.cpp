@@ -178,8 +178,9 @@ int write_tile(int32_t k, const char* path) {
 }
 
 // The tileinfo: every tile's picture and surface; a transition rides as the material of most
-// of its corners.
-std::string tileinfo_text(const char* folder) {
+// of its corners. The pictures lie in the data's top folder: a tile's name for transitions
+// keeps the "/" of a folder, and "/loam-dirt-..." would then find no tile "dirt".
+std::string tileinfo_text(void) {
     std::string text;
     for (int32_t k = 0; k < TILE_TYPES; k++) {
         int32_t surface = k;
@@ -190,8 +191,7 @@ std::string tileinfo_text(const char* folder) {
             surface = loam_dirt ? (inner_corners >= 2 ? TILE_DIRT : TILE_LOAM)
                                 : (inner_corners >= 2 ? TILE_LOAM : TILE_GRASS);
         }
-        text += std::string("texture @") + folder + "/" + tile_name(k) + "\n" + SURFACES[surface] +
-                "addtile\n";
+        text += "texture @" + tile_name(k) + "\n" + SURFACES[surface] + "addtile\n";
     }
     return text;
 }
@@ -252,12 +252,7 @@ int generate_track(const TrackLayout* t) {
     static const char* const FILES[] = {"terrain.hf",    "terrain.png", "shading.ppm",
                                         "shadingx2.ppm", "tilemap",     "shadows.pgm"};
     for (const char* name : FILES) ok = publish(scratch, t->folder, name) && ok;
-    for (int32_t k = 0; k < TILE_TYPES; k++) {
-        std::string name = tile_name(k);
-        ok = ok && write_tile(k, (scratch + "/" + name).c_str());
-        ok = publish(scratch, t->folder, name.c_str()) && ok;
-    }
-    ok = ok && write_text(t->folder, "tileinfo", tileinfo_text(t->folder));
+    ok = ok && write_text(t->folder, "tileinfo", tileinfo_text());
     ok = ok && write_text(t->folder, "desc", std::string(t->display_name) + "\n");
     terrain_free(hf);
     free(hf);
@@ -267,9 +262,20 @@ int generate_track(const TrackLayout* t) {
     return ok;
 }
 
+// The tile pictures every default track shares.
+int write_tile_pictures(void) {
+    std::string scratch = std::string(gen_output_folder()) + ".gen-tile.png";
+    for (int32_t k = 0; k < TILE_TYPES; k++)
+        if (!write_tile(k, scratch.c_str()) ||
+            !gen_publish_scratch(scratch.c_str(), tile_name(k).c_str()))
+            return 0;
+    return 1;
+}
+
 } // namespace
 
 int gen_tracks(void) {
+    if (!write_tile_pictures()) return 0;
     for (const char* const* name = track_layout_names(); *name; name++)
         if (!generate_track(track_layout(*name))) return 0;
     return 1;
