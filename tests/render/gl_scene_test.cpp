@@ -130,6 +130,58 @@ TEST_F(GlScene, SkyAboveAndTheComposedGroundBelow) {
     glDeleteTextures(1, &blue);
 }
 
+// The generated sky from the middle of its box, looking at each edge two faces share: across
+// the edge the colours run on as they do between any two neighbouring columns or rows.
+TEST_F(GlScene, GeneratedSkyFacesContinueAcrossTheirSharedEdges) {
+    static const char* const names[SKY_FACES] = {"!@sky-n.ppm", "!@sky-e.ppm", "!@sky-s.ppm",
+                                                 "!@sky-w.ppm", "!@sky-u.ppm"};
+    for (int f = 0; f < SKY_FACES; f++) {
+        sky_textures[f] = texture_load(names[f]);
+        ASSERT_NE(sky_textures[f], 0u) << names[f];
+    }
+    const float quarter = 0.78539816f;
+    struct Edge {
+        const char* faces;
+        float pitch, yaw;
+        int vertical; // the edge runs up the middle of the picture, else across it
+    };
+    const Edge edges[] = {
+        {"north/east", 0.25f, 3 * quarter, 1}, {"east/south", 0.25f, quarter, 1},
+        {"south/west", 0.25f, -quarter, 1},    {"west/north", 0.25f, -3 * quarter, 1},
+        {"north/up", quarter, 4 * quarter, 0}, {"east/up", quarter, 2 * quarter, 0},
+        {"south/up", quarter, 0.0f, 0},        {"west/up", quarter, -2 * quarter, 0},
+    };
+    const float eye[3] = {0.0f, 0.0f, 0.0f};
+    for (const Edge& e : edges) {
+        float rotation[9];
+        build_camera_matrix(rotation, e.pitch, e.yaw);
+        render_scene(eye, rotation, 90.0f, -1);
+        std::vector<Pixel> p = read();
+        auto at = [&](int a, int b) {
+            return e.vertical ? p[(size_t)b * W + a] : p[(size_t)a * W + b];
+        };
+        int across = e.vertical ? W : H, along = e.vertical ? H : W;
+        // Mean colour step between line k-1 and k, over the other direction and the channels.
+        auto step = [&](int k) {
+            double sum = 0;
+            for (int b = 0; b < along; b++) {
+                Pixel u = at(k - 1, b), v = at(k, b);
+                sum += abs(u.r - v.r) + abs(u.g - v.g) + abs(u.b - v.b);
+            }
+            return sum / (3.0 * along);
+        };
+        double seam = step(across / 2), usual = 0;
+        int count = 0;
+        for (int k = 1; k < across; k++)
+            if (abs(k - across / 2) > 2) usual += step(k), count++;
+        usual /= count;
+        EXPECT_LT(seam, 1.5 + 2.0 * usual) << e.faces << " (elsewhere " << usual << ")";
+        // A face that is all one colour would pass the seam test: the sky has clouds.
+        EXPECT_GT(usual, 0.05) << e.faces;
+    }
+    for (TextureId& t : sky_textures) glDeleteTextures(1, &t);
+}
+
 class GlBillboards : public GlScene {
   protected:
     void TearDown() override {
