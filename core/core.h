@@ -809,7 +809,7 @@ struct UiTextField {
 // The event codes the shell looks up by name at start-up (kobl_lookup_key).
 struct MenuKeyCodes {
     uint32_t up, down, left, right, enter, keypad_enter, esc, pause, cursor_left, cursor_right,
-        page_up, page_down, close;
+        page_up, page_down, close, home, end;
 };
 // What the main loop keeps for the kit: the menu key codes, the mouse in client pixels (y
 // downward), the left button held (drag) and the size of the frame being drawn.

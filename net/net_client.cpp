@@ -20,6 +20,7 @@ void net_reset_client(void) {
     c.own_slot = NO_RIDER_SLOT;
     c.local_rider_slot = NO_RIDER_SLOT;
     c.state = NET_STATE_CONTACTING;
+    c.unanswered_contacts = 0;
     c.client_id = 0;
     c.race_id = 0;
     c.race_ticks = c.laps = c.start_tick = 0;

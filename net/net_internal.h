@@ -190,6 +190,7 @@ struct NetClient {
     int32_t server_tick_estimate;
     uint32_t highest_server_tick;
     double last_send_time;
+    int32_t unanswered_contacts; // connect packets sent without a reply yet
     int32_t last_gate_count;
     int32_t resend_description;
     NetSlotTables slots;

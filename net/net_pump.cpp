@@ -69,6 +69,9 @@ static void run_state_action(void) {
     uint32_t slot = (uint32_t)c.own_slot;
     switch (c.state) {
     case NET_STATE_CONTACTING:
+        // A server that never answers is said to now and then: the player can give up
+        // (Disconnect) instead of waiting behind "Contacting server" for good.
+        if (++c.unanswered_contacts % 5 == 0) console_printf("No answer from %s\n", c.server_text);
         net_send_connect();
         break;
     case NET_STATE_ACCEPTED:

@@ -1,6 +1,7 @@
 // The "Bike Setup" page: the model, the rider's name, number and pictures, the riding aids and
 // the brakes. The widgets are the bike setup's own records; a change reaches the bike of the
 // followed slot at once when the player rides it, else at the next race start.
+#include <stdio.h>
 #include <string.h>
 
 #include "net/net.h"
@@ -122,8 +123,11 @@ static void handle_aid_choice(int32_t item, uint32_t key) {
 }
 
 void handle_bike_setup_menu_key(uint32_t key) {
+    int32_t came_from = selected_item;
     move_menu_selection(key, BIKE_SETUP_ITEMS);
     int32_t item = selected_item;
+    // Arriving at the name, the caret waits after it, ready to add to it or take it back.
+    if (item == 4 && came_from != 4) s->name.caret = (int32_t)strlen(s->name.text);
     if (item <= 2) {
         static const int32_t pages[3] = {MENU_MAIN, MENU_SUSPENSION, MENU_STABILITY};
         if (ui_button_pressed(&bike_setup_buttons[item], key)) open_menu_page(pages[item]);
@@ -141,16 +145,21 @@ void handle_bike_setup_menu_key(uint32_t key) {
             }
         }
     } else if (item == 4 || item == 5) {
-        ui_text_field_key(item == 4 ? &s->name : &s->number, key);
-        mark_rider_description_changed();
+        UiTextField* field = item == 4 ? &s->name : &s->number;
+        char before[64];
+        snprintf(before, sizeof before, "%s", field->text);
+        ui_text_field_key(field, key);
+        // Walking through the field changes nothing the server must hear.
+        if (strcmp(before, field->text) != 0) mark_rider_description_changed();
     } else if (item < STABILITY_ITEM) {
         UiChoice* choice = picture_choices[item - FIRST_PICTURE_ITEM];
+        int32_t before = choice->selected;
         if (opens_chooser(key))
             open_list_chooser(choice, picture_titles[item - FIRST_PICTURE_ITEM],
                               chooser_set_selected);
         else
             ui_choice_key(choice, key);
-        mark_rider_description_changed();
+        if (choice->selected != before) mark_rider_description_changed();
     } else if (item == STABILITY_ITEM) {
         if (key == '*') {
             open_menu_page(MENU_STABILITY);

@@ -21,6 +21,10 @@ static void connect_or_leave(void) {
         net_leave_server();
         return;
     }
+    if (!server_field.text[0]) {
+        console_print("No server address: type one in the Server field first");
+        return;
+    }
     remember_server(server_field.text);
     net_connect_to(server_field.text);
     open_menu_page(MENU_CLOSED);

@@ -66,9 +66,10 @@ UiChoice playback_mode_choice = CHOICE("Playback Mode", playback_entries, 0);
 // Only read: older files chose the terrain method with it.
 static UiChoice use_fbo_choice = CHOICE("Use Framebuffer Objects", no_yes, 1);
 
-// Multiplayer. No public race server exists for the game, so a local one is the default.
-static const char default_server_name[] = "localhost";
-static char server_text[128] = "localhost";
+// Multiplayer. There is no public race server to offer, so the field starts empty and the
+// player types the address of the server he was given.
+static const char default_server_name[] = "";
+static char server_text[128] = "";
 UiTextField server_field = {"Server", 127, server_text, 0, 1, {-1, -1, -1, -1}};
 
 // Plain values.

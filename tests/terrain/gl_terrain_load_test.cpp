@@ -82,8 +82,8 @@ TEST_F(GlTerrainLoad, DecalWithAMissingPictureKeepsItsRecordThroughASave) {
     ASSERT_TRUE(terrain_create_flat(hf, folder.path.c_str(), 7, 2.0f, 0.0f));
     ASSERT_EQ(terrain_save(hf), 1);
     terrain_free(hf);
-    write_text(folder.file("tileinfo"), "texture @rabbithill/dirt.png\naddtile\n");
-    write_text(folder.file("decals"), "[10 20] 0.5 4 1 @rabbithill/grass.png\n"
+    write_text(folder.file("tileinfo"), "texture @dirt.png\naddtile\n");
+    write_text(folder.file("decals"), "[10 20] 0.5 4 1 @grass.png\n"
                                       "[30 40] 1.5 2 2 @no-such-picture.png\n");
     ASSERT_EQ(terrain_load(hf, folder.path.c_str(), 1), 1);
     ASSERT_EQ(hf->decals.count, 2);
@@ -97,7 +97,7 @@ TEST_F(GlTerrainLoad, DecalWithAMissingPictureKeepsItsRecordThroughASave) {
     EXPECT_NE(text.find("[30.000000 40.000000] 1.500000 2.000000 2.000000 @no-such-picture.png\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("@rabbithill/grass.png"), std::string::npos);
+    EXPECT_NE(text.find("@grass.png"), std::string::npos);
 }
 
 } // namespace

@@ -281,8 +281,18 @@ TEST_F(BikeSetupPagesTest, NameAndNumberFields) {
     run_page_script(MENU_BIKE_SETUP, downs(5, "1234").c_str());
     EXPECT_STREQ(bike_setup.number.text, "123");
     EXPECT_EQ(rider_description_changed, 1);
-    run_page_script(MENU_BIKE_SETUP, downs(4, "Ab ").c_str());
-    EXPECT_STREQ(bike_setup.name.text, "Ab Ned Roostly");
+    // Arriving at the name the caret stands after it; Home and End move it.
+    run_page_script(MENU_BIKE_SETUP, downs(4, "\b\b\b\b\b\b\bMoto").c_str());
+    EXPECT_STREQ(bike_setup.name.text, "Ned Moto");
+    handle_menu_key(KEY_HOME);
+    press_keys("Big ");
+    handle_menu_key(KEY_END);
+    press_keys("!");
+    EXPECT_STREQ(bike_setup.name.text, "Big Ned Moto!");
+    // Walking over the fields changes nothing the server must hear.
+    rider_description_changed = 0;
+    run_page_script(MENU_BIKE_SETUP, "dddddddd");
+    EXPECT_EQ(rider_description_changed, 0);
     std::string long_name(70, 'z');
     run_page_script(MENU_BIKE_SETUP, downs(4, long_name.c_str()).c_str());
     EXPECT_EQ(strlen(bike_setup.name.text), 63u);

@@ -110,6 +110,16 @@ TEST_F(MultiplayerPage, PageKeysWalkTheHistory) {
     EXPECT_STREQ(server_field.text, "newest");
 }
 
+TEST_F(MultiplayerPage, ConnectWithAnEmptyFieldSaysSoAndStays) {
+    EXPECT_STREQ(server_field.text, ""); // no public server to offer
+    int32_t mark = console_ring.next_line;
+    press(1);
+    EXPECT_TRUE(console_since(mark, "No server address"));
+    EXPECT_FALSE(net_is_connecting());
+    EXPECT_EQ(menu_page, MENU_MULTIPLAYER);
+    EXPECT_STREQ(server_history[0], "");
+}
+
 TEST_F(MultiplayerPage, OtherKeysEditTheField) {
     type_server("abc");
     key('d');

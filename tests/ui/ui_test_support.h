@@ -23,6 +23,8 @@ enum : uint32_t {
     KEY_PAD_ENTER = 0x111C,
     KEY_ESC = 0x1001,
     KEY_CURSOR_LEFT = 0x2000,
+    KEY_HOME = 0x1147,
+    KEY_END = 0x114F,
 };
 
 // Navigation keys, the mouse away from every widget, the settings and the menus as at start.
@@ -36,6 +38,8 @@ inline void reset_menus_for_test() {
     menu_key_codes.keypad_enter = KEY_PAD_ENTER;
     menu_key_codes.esc = KEY_ESC;
     menu_key_codes.cursor_left = KEY_CURSOR_LEFT;
+    menu_key_codes.home = KEY_HOME;
+    menu_key_codes.end = KEY_END;
     mouse_x = mouse_y = -100;
     type_ahead_owner = NULL;
     type_ahead_text[0] = 0;
