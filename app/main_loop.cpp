@@ -47,8 +47,8 @@ static int platform_next_until(KoblEventCode* code, int* pressed, int32_t second
 }
 static const EventSource platform_events = {platform_next, platform_next_until};
 
-static void run_tick(double deadline, double now) {
-    take_tick_events(&platform_events, deadline, now, handle_tick_event);
+void run_loop_tick(const EventSource* events, double deadline, double now) {
+    take_tick_events(events, deadline, now, handle_tick_event);
     if (binding_capture.target && shell_menu_hooks.poll_binding_capture)
         shell_menu_hooks.poll_binding_capture();
     build_control_vector(control_vector);
@@ -87,11 +87,13 @@ static void read_cursor(void) {
     }
 }
 
-// --warp: once the leader has ridden the race, the line-up moves one place and it starts again.
-static void warp_to_next_race(void) {
+static void run_tick(double deadline, double now) {
+    run_loop_tick(&platform_events, deadline, now);
+}
+
+void warp_to_next_race(void) {
     if (!frame_clock.warp || loop_state.view == VIEW_TITLE || standings_count <= 0) return;
-    int32_t laps = laps_for_gate_count(standings[0].gates_passed, first_lap_entry_count,
-                                       normal_lap_entry_count);
+    int32_t laps = laps_for_gate_count(standings[0].gates_passed);
     if (laps < race_state.finishing_lap) return;
     int32_t last = menu_lineup[RIDER_SLOTS - 1];
     for (int32_t slot = RIDER_SLOTS - 1; slot > 0; slot--)

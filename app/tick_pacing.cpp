@@ -72,8 +72,4 @@ double read_platform_time(void) {
     return seconds + microseconds * 1e-6;
 }
 
-int32_t laps_for_gate_count(int32_t gates, int32_t first_lap_count, int32_t lap_count) {
-    // A track without timing gates has no laps to count (and nothing to divide by).
-    if (lap_count <= 0 || gates < first_lap_count) return 0;
-    return (gates - first_lap_count) / lap_count + 1;
-}
+
