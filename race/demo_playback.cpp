@@ -205,8 +205,8 @@ int read_one_block(void) {
     }
     // Nothing is taken from a block before its last byte is there: a block cut short is tried
     // again later with one byte's probe, not by reading the rest of the file as states.
-    if (!block_is_whole(end) ||
-        !stream_seek(p->stream, p->next_block + (uint32_t)DEMO_BLOCK_HEADER_BYTES)) {
+    uint32_t payload = p->next_block + (uint32_t)DEMO_BLOCK_HEADER_BYTES;
+    if (!block_is_whole(end) || (end > payload && !stream_seek(p->stream, payload))) {
         retry_block_later();
         return 0;
     }
