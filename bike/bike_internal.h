@@ -299,9 +299,10 @@ void find_normal_and_spec_maps(TextureId* normal_out, TextureId* spec_out, const
                                const char* default_picture_name);
 
 // ---- Accessors and setters ------------------------------------------------------------------
-// value held within low..high (a NaN stays as it is, like every comparison-based clamp).
+// value held within low..high; a NaN (a broken input, a damaged file) becomes low, since ODE
+// aborts on a NaN and a tile index cast from one is garbage.
 inline float bike_clamp(float value, float low, float high) {
-    if (value < low) return low;
+    if (!(value >= low)) return low;
     if (value > high) return high;
     return value;
 }
@@ -340,6 +341,9 @@ struct Heightfield;
 float physics_terrain_height(const Heightfield* heightfield, float x, float z);
 // The steering axis (unit, design coordinates): fork upper minus fork lower.
 Vec3 bike_steering_axis(const BikeDefinition* definition);
+// The first friction value of the tile under the front wheel at world (x, z), at least 0.125;
+// a position off the map (or not a number) takes the nearest edge tile.
+float front_grip(const Vec3 wheel);
 // Turns the front end about the steering axis by torque, the frame taking the reaction.
 void bike_apply_steering_torque(Bike* bike, float torque);
 // Stage of the bike step outside arcade mode: the steering and stability controller.

@@ -150,7 +150,7 @@ extern double game_clock_total;
 // The one routine for user-visible messages: the log and the console ring. The text is data,
 // never a format.
 void console_print(const char* text);
-// printf-style convenience over console_print; the result is cut to the ring's buffer.
+// printf-style convenience over console_print: the log gets the whole text, the ring its start.
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Empties every line of the ring.
 void console_clear(void);

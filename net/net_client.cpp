@@ -30,6 +30,9 @@ void net_reset_client(void) {
     c.last_send_time = 0.0;
     c.resend_description = 0;
     no_arcade_flag = 0;
+    // The server's knockout delays are its race's rule: offline a crash holds no one down.
+    memset(crash_delay_table, 0, sizeof crash_delay_table);
+    c.upload_allowed = 0;
     off_course_bias = 10.0f;
     off_course_scale = 1.5f;
     net_free_reliable_lists();

@@ -55,6 +55,8 @@ enum {
     NET_REDIRECT_CHARS = 127,
     NET_UPLOAD_CHUNK = 256,
     NET_UPLOAD_TEXT_BYTES = 1024,
+    // Early reliable messages kept beyond the expected one; later ones wait for a resend.
+    NET_EARLY_MESSAGES_MAX = 256,
 };
 
 // Byte 0 of every datagram. Some numbers mean one thing from the client and another from the
@@ -210,7 +212,8 @@ extern NetClient net_client;
 extern float off_course_bias;
 extern float off_course_scale;
 
-// Forgets the connection (the redirect, the nonce and an upload in progress stay).
+// Forgets the connection and what its server set (the redirect, the nonce and an open upload
+// file stay; the upload waits for a new "sendready").
 void net_reset_client(void);
 // Every per-slot table emptied, for a new race.
 void net_clear_slot_tables(void);

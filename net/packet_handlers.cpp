@@ -109,6 +109,8 @@ void print_race_length(void) {
 }
 
 void time_step(uint32_t server_tick) {
+    // A tick the race clock cannot hold is no time of this race.
+    if (server_tick > (uint32_t)INT32_MAX) return;
     if (c.highest_server_tick == 0) race_state.current_tick = (int32_t)server_tick;
     if (server_tick > c.highest_server_tick) {
         c.highest_server_tick = server_tick;
@@ -155,8 +157,9 @@ void take_states(const uint8_t* data, int32_t length) {
         NetStateRecord record;
         net_decode_state_record(data + at, &record);
         take_state_record(record);
-        set_own_ping(echo);
     }
+    // Only a whole packet's echo and tick are taken: a cut one may carry neither intact.
+    if (count > 0) set_own_ping(echo);
     time_step(net_get_u32(data + 5));
 }
 

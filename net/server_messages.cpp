@@ -52,10 +52,16 @@ static void read_knockout_table(const char* text) {
     }
 }
 
-// A rule value that is a real number; anything else leaves the rule as it was.
+// A rule value that is a real number of 0 or more (a time and a factor); anything else leaves
+// the rule as it was.
 static void take_rule_value(const char* text, const char* format, float* rule) {
     float value;
-    if (sscanf(text, format, &value) == 1 && isfinite(value)) *rule = value;
+    if (sscanf(text, format, &value) != 1 || !isfinite(value)) return;
+    if (value < 0) {
+        console_printf("Server rule '%.100s' ignored: below 0", text);
+        return;
+    }
+    *rule = value;
 }
 
 static void run_command(const char* text) {
@@ -89,6 +95,8 @@ static void take_gate_times(const uint8_t* data, int32_t length) {
         // A gate this race cannot reach is not taken: the count would put the rider ahead of
         // everyone.
         if (gate >= (uint32_t)INT32_MAX) continue;
+        // Ticks count from 0; a passing before the clock began is no passing.
+        if (tick < 0) continue;
         bike_set_gate_tick(slot_bike[slot], (int32_t)gate, tick);
         if (bike_get_gate_tick(slot_bike[slot], (int32_t)gate) != tick) continue;
         bike_set_gate_count(slot_bike[slot], (int32_t)gate + 1);

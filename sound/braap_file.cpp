@@ -40,6 +40,11 @@ static void read_table_line(const char* rest, EngineSoundParams* params) {
     size_t length = strlen(name);
     while (length && isspace((unsigned char)name[length - 1])) name[--length] = 0;
     if (!length) return;
+    // Descriptions come with tracks and bikes from anywhere: only plain data names are read.
+    if (!is_safe_data_name(name)) {
+        console_printf("Warning: sound table '%.512s' is not a data name, ignored", name);
+        return;
+    }
     // The reader prints what went wrong; a bad table keeps the one we had.
     SoundTable* table = sound_table_get(name);
     if (table) params->table = table;

@@ -127,6 +127,12 @@ void terrain_allocate_grid(Heightfield* hf) {
     hf->lod_pass_revision = 0;
 }
 
+const char* terrain_confined_name(const char* file, const char* name) {
+    if (is_safe_data_name(name[0] == '!' ? name + 1 : name)) return intern_string(name);
+    terrain_printf("%s warning: '%.900s' is not a data name, ignored", file, name);
+    return NULL;
+}
+
 int terrain_grid_in_range(int32_t n, float spacing) {
     if (n < TERRAIN_MIN_LOG2_TILES || n > TERRAIN_MAX_LOG2_TILES) {
         terrain_printf("Height field size %d is outside %d..%d", n, TERRAIN_MIN_LOG2_TILES,

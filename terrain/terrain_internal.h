@@ -40,6 +40,9 @@ void terrain_compute_transitions(Heightfield* hf);
 void terrain_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // folder + "/" + name as a new block for mem_free.
 char* terrain_file_path(const char* folder, const char* name);
+// A picture name read from a track file, interned, when it is a plain "@" data name ("!" may
+// come first); otherwise NULL after "<file> warning: ..." (the name could reach any file).
+const char* terrain_confined_name(const char* file, const char* name);
 // 1 when the grid exponent and spacing are ones the terrain can hold; otherwise says why.
 int terrain_grid_in_range(int32_t n, float spacing);
 // Allocates heights, the quadtree bits and errors for the grid set, and starts the error pass.

@@ -1,5 +1,6 @@
 // Reading a track's terrain files into the Heightfield: heights, shading, shadows, tiles, the
 // tile map and the decal records. No GL call is made here, so tracks load without a window.
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -75,7 +76,11 @@ static int read_heights(Heightfield* hf, const char* folder) {
         stream_close(stream);
         return 0;
     }
-    if (!terrain_grid_in_range(n, spacing)) {
+    // Every height is low + v * (high - low) / 65535: an infinite range makes them all NaN.
+    int range_finite = isfinite(low) && isfinite(high) && isfinite(high - low);
+    if (!range_finite)
+        terrain_printf("Height field range %g..%g is not finite", (double)low, (double)high);
+    if (!range_finite || !terrain_grid_in_range(n, spacing)) {
         console_print("Bad height field parameters");
         console_print("Error reading heights");
         stream_close(stream);

@@ -341,7 +341,8 @@ int run_pipe_command(const ConsoleCommand* command, const char* argument, const 
 int run_camangle_command(const ConsoleCommand* command, const char* argument, const char* line);
 int run_readsetup_command(const ConsoleCommand* command, const char* argument, const char* line);
 int run_writesetup_command(const ConsoleCommand* command, const char* argument, const char* line);
-// The name after readsetup and writesetup as its "@setups/" file; 0 when the path is too long.
+// The name after readsetup and writesetup as its "@setups/" file; 0 with "Bad setup name" when it
+// is empty, too long or would leave the folder.
 int setup_file_name(const char* argument, char* name, size_t size);
 // The diagnostics: the frame-time histogram, the file index and the camera keyframes.
 int run_fpshist_command(const ConsoleCommand* command, const char* argument, const char* line);

@@ -307,6 +307,16 @@ TEST_F(DemoFiles, DamagedAndTruncatedBlocksStopTheReadingCleanly) {
          good + state_block(88, 32, {{200, 30}, {1, 31}, {0, 32}}),
          {12, 16, 32},
          "add_state_to_history: slot out of range"},
+        // A damaged length word that is still whole entries: nothing of the block is taken as
+        // states while its end is missing, and one past any recorded block is damage.
+        {"whole entries past the end",
+         good + raw_block(88 ^ (44 * 3), 20, 1, state_block(0, 0, {{0, 40}, {0, 44}}).substr(9)),
+         {12, 16},
+         NULL},
+        {"state block longer than any recorded",
+         good + raw_block(88 ^ (44 * 30000), 20, 1, state_block(0, 0, {{0, 40}}).substr(9)),
+         {12, 16},
+         "damaged (a state block longer than any recorded near tick 20)"},
         {"length not whole entries",
          good + raw_block(88 ^ 45, 20, 1, std::string(45, 0)) + state_block(45, 32, {{0, 32}}),
          {12, 16, 32},
