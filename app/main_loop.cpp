@@ -28,6 +28,10 @@ static void mix_engine_sounds(void) {
         base = 1.0;
     else
         base = loop_state.followed_is_player ? 0.0 : 0.25;
+    // The notes are heard from the camera the frame was just drawn from.
+    const float* r = scene_camera.rotation;
+    const float right[3] = {r[0], r[3], r[6]};
+    engine_sound_set_listener(scene_camera.position, right, scene_camera.velocity);
     double master = base * get_setting_number("volume") * 0.1;
     double others = master * get_setting_number("comp_volume") * 0.1;
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
