@@ -8,7 +8,6 @@
 #include "app/app_internal.h"
 #include "ui/ui.h"
 
-
 static const CommandLineOptions option_defaults = {
     .fugly = 0,
     .no_vertex_arrays = 0,

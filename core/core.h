@@ -115,12 +115,12 @@ void register_setting(const char* key, SettingValueKind kind, void* target, doub
 void clear_setting_registry(void);
 // The values the menus hold, by their settings-file keys, for every subsystem: the menus register
 // their widgets and plain values here when they start (and again at every reset of the
-// settings), so a subsystem below the menus reads a setting without knowing the menus. Numbers ("fov", "volume",
-// "comp_volume", "minutes", "laps", "ground_detail", "ground_texture_detail", "model_detail",
-// "model_texture_detail", "roost_density", ...); choices as entry indices ("video_mode",
-// "skill", "record", "ground_texture_dim", "ground_mipmaps", "texture_compress", "reflections",
-// "use_shader", "render_texture", and "track", the "Track" choice over the track list);
-// texts ("track": the start track of the settings file, "server_name"). 0, or "", for a key
+// settings), so a subsystem below the menus reads a setting without knowing the menus. Numbers
+// ("fov", "volume", "comp_volume", "minutes", "laps", "ground_detail", "ground_texture_detail",
+// "model_detail", "model_texture_detail", "roost_density", ...); choices as entry indices
+// ("video_mode", "skill", "record", "ground_texture_dim", "ground_mipmaps", "texture_compress",
+// "reflections", "use_shader", "render_texture", and "track", the "Track" choice over the track
+// list); texts ("track": the start track of the settings file, "server_name"). 0, or "", for a key
 // that names none.
 double get_setting_number(const char* key);
 // Clamped to the number's range; a value that is not finite is refused.

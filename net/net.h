@@ -89,3 +89,14 @@ const char* net_race_track(void);
 int net_slot_description(int32_t slot, RiderDescription* out);
 // An offline restart: every per-slot table empty, no local rider, no server tick.
 void net_reset_race_tables(void);
+// Once at start: fills the race's net hook table with the two calls above.
+void net_install_race_hooks(void);
+
+// ---- What the client asks of the menus ---------------------------------------------------------
+// Filled by the menus when they start; an empty entry means no page is open.
+struct NetMenuHooks {
+    // 1 while a page that edits the rider's description is open: a changed description waits
+    // for it to close before it is sent again.
+    int (*description_page_open)(void);
+};
+extern NetMenuHooks net_menu_hooks;

@@ -1,6 +1,5 @@
 // The track's timing gates, starting spots and lap sequence, and the rule that maps a rider's
 // gate count to the gate he must pass next and to the laps he has completed.
-#include "ai/ai.h"
 #include "race/race_internal.h"
 
 TimingGate* timing_gates;
@@ -43,7 +42,7 @@ void free_timing_gates(void) {
     normal_lap_entry_count = 0;
     first_lap_timing_gates = 0;
     normal_lap_timing_gates = 0;
-    autopilot_free_tables();
+    if (race_ai_hooks.free_tables) race_ai_hooks.free_tables();
 }
 
 void set_timing_gates(TimingGate* gates, int32_t gate_count, int32_t* sequence, int32_t first,

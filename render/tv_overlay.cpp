@@ -5,7 +5,6 @@
 #include <stdio.h>
 
 #include "bike/bike.h"
-#include "net/net.h"
 #include "race/race.h"
 #include "render/render_internal.h"
 
@@ -41,7 +40,7 @@ double running_order_gap(const StandingsEntry* first, const StandingsEntry* row)
 // The rows shown: a spectator online does not see himself listed.
 static int32_t strip_rows(const StandingsEntry** rows) {
     const StandingsEntry* source = race_over ? final_standings : standings;
-    int spectating = net_is_online() && net_local_rider_slot() == NO_RIDER_SLOT;
+    int spectating = race_is_spectating();
     int32_t n = 0;
     for (int32_t i = 0; i < standings_count && i < STRIP_ROWS_MAX; i++) {
         int32_t slot = source[i].slot;

@@ -300,6 +300,8 @@ int gen_lines(void) {
     physics_world = dWorldCreate();
     dWorldSetGravity(physics_world, 0, -32, 0);
     contact_joint_group = dJointGroupCreate(0);
+    // The gate passage test that times the laps and learns the lines is the AI's.
+    ai_install_race_hooks();
     track_folder = folder;
     int ok = load_track();
     for (int32_t skill = 0; ok && skill < 3; skill++) {

@@ -76,6 +76,8 @@ extern float map_scale;                      // "map_scale", 0.125..8
 // which the menus fill with their widgets.
 // At start, before the settings file: the menus' settings go into core's registry by key.
 void register_menu_settings(void);
+// Once at start: the client asks the menus whether a description page is open.
+void ui_install_net_hooks(void);
 // The recently joined servers, newest first, and the entry the "Server" field shows (-1 none).
 enum { SERVER_HISTORY_ENTRIES = 16, SERVER_HISTORY_BYTES = 128 };
 extern char server_history[SERVER_HISTORY_ENTRIES][SERVER_HISTORY_BYTES];
