@@ -271,6 +271,9 @@ int stream_sync(FileStream* stream);
 // stores float ("l" double, "L"/"q"/"ll" long double), "%x" takes no "0x". Returns the count
 // of values assigned, or -1 on a literal mismatch or end of input before any value.
 int stream_scanf(FileStream* stream, const char* format, ...);
+// The keyword files' line test: the text after keyword when the line (after leading space)
+// starts with it as a whole word; NULL otherwise.
+const char* text_after_keyword(const char* line, const char* keyword);
 
 // ---- Images ---------------------------------------------------------------------------------
 // A picture with all its mip levels in one block: level 0 (rows top first, 3 or 4 bytes a pixel,

@@ -76,10 +76,6 @@ void follow_course(Course* c, float x, float z) {
     c->index = best;
 }
 
-float clampf(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 // One tick of riding: aim a little ahead on the centre line, lean for the circle through the
 // aim point, steer by the error of the roll rate, and hold the skill's speed.
 void drive(Bike* bike, Course* c, const SkillPace& pace) {
