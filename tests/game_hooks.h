@@ -1,6 +1,7 @@
-// The hooks the game's entry installs before it runs (robots, engine sound, client and editor
-// for the race; the menus for the client), for the test programs whose tests restart races,
-// step the world or pump the client the way the game does. Included by one file of each such
+// What the game's entry sets up before it runs: the menus' settings in the registry, and the
+// hooks (robots, engine sound, client and editor for the race; the menus for the client), for
+// the test programs whose tests read settings below the menus, restart races, step the world
+// or pump the client the way the game does. Included by one file of each such
 // program, which registers the environment.
 #pragma once
 
@@ -14,6 +15,7 @@
 
 struct GameHooksEnvironment : ::testing::Environment {
     void SetUp() override {
+        register_menu_settings();
         ai_install_race_hooks();
         sound_install_race_hooks();
         net_install_race_hooks();
