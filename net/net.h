@@ -65,7 +65,8 @@ extern int32_t crash_delay_table[16];
 // Non-zero after the server forbade arcade physics; cleared with the connection state.
 extern int32_t no_arcade_flag;
 
-// ---- What the race reads of the connection ----------------------------------------------------
+// ---- The connection as the shell and the menus read it ----------------------------------------
+// The same values as the race's net_session (race/race.h), which the client keeps written.
 #include "race/race.h"
 
 // The server's slot of this client (160 none).
