@@ -69,6 +69,8 @@ extern int32_t autopilot_learning;
 void autopilot_record_gates_and_lines(Bike* bike);
 
 // ---- What the race asks of the AI -----------------------------------------------------------
+// Once at start: fills the race's AI hook table with the calls below, so the race has robots.
+void ai_install_race_hooks(void);
 // The timing-gate reader makes the riding-line table (45 empty line slots per section), the
 // lap-plan table (3 per section) and resets the line id counter, for one section per timing
 // entry of the first and the normal lap.

@@ -6,10 +6,6 @@
 
 #include "ai/ai_internal.h"
 
-static float clampf(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 float autopilot_uniform(void) {
     return (float)((double)(next_random() & 0x7fffffffu) * (1.0 / 2147483648.0));
 }

@@ -10,8 +10,6 @@
 #include "platform/kobl.h"
 #include "race/race.h"
 
-
-
 // ---- Entry ----------------------------------------------------------------------------------
 // The whole run: start-up, the main loop, shutdown; the process's exit status.
 int run_game(int argc, char** argv);
@@ -32,7 +30,6 @@ extern int32_t shaders_available;
 int32_t demo_page_count(void);
 // The index of a track folder (exact name) in the track list, or -1.
 int32_t find_track_folder(const char* folder);
-
 
 // ---- Control bindings, the control map and the navigation keys -------------------------------
 // One bindable action: a key by its platform name, or an axis with the readings (scaled to about

@@ -7,7 +7,6 @@
 
 #include "app/app_internal.h"
 
-
 static const CommandLineOptions option_defaults = {
     .fugly = 0,
     .no_vertex_arrays = 0,

@@ -111,12 +111,12 @@ void register_setting(const char* key, SettingValueKind kind, void* target, doub
 void clear_setting_registry(void);
 // The values the menus hold, by their settings-file keys, for every subsystem: the menus register
 // their widgets and plain values here when they start (and again at every reset of the
-// settings), so a subsystem below the menus reads a setting without knowing the menus. Numbers ("fov", "volume",
-// "comp_volume", "minutes", "laps", "ground_detail", "ground_texture_detail", "model_detail",
-// "model_texture_detail", "roost_density", ...); choices as entry indices ("video_mode",
-// "skill", "record", "ground_texture_dim", "ground_mipmaps", "texture_compress", "reflections",
-// "use_shader", "render_texture", and "track", the "Track" choice over the track list);
-// texts ("track": the start track of the settings file, "server_name"). 0, or "", for a key
+// settings), so a subsystem below the menus reads a setting without knowing the menus. Numbers
+// ("fov", "volume", "comp_volume", "minutes", "laps", "ground_detail", "ground_texture_detail",
+// "model_detail", "model_texture_detail", "roost_density", ...); choices as entry indices
+// ("video_mode", "skill", "record", "ground_texture_dim", "ground_mipmaps", "texture_compress",
+// "reflections", "use_shader", "render_texture", and "track", the "Track" choice over the track
+// list); texts ("track": the start track of the settings file, "server_name"). 0, or "", for a key
 // that names none.
 double get_setting_number(const char* key);
 // Clamped to the number's range; a value that is not finite is refused.
@@ -267,6 +267,9 @@ int stream_sync(FileStream* stream);
 // stores float ("l" double, "L"/"q"/"ll" long double), "%x" takes no "0x". Returns the count
 // of values assigned, or -1 on a literal mismatch or end of input before any value.
 int stream_scanf(FileStream* stream, const char* format, ...);
+// The keyword files' line test: the text after keyword when the line (after leading space)
+// starts with it as a whole word; NULL otherwise.
+const char* text_after_keyword(const char* line, const char* keyword);
 
 // ---- Images ---------------------------------------------------------------------------------
 // A picture with all its mip levels in one block: level 0 (rows top first, 3 or 4 bytes a pixel,

@@ -40,8 +40,7 @@ static const SettingRecord* find_record(const char* key, int (*fits)(SettingValu
     return NULL;
 }
 
-void register_setting(const char* key, SettingValueKind kind, void* target, double lo,
-                      double hi) {
+void register_setting(const char* key, SettingValueKind kind, void* target, double lo, double hi) {
     if (!key || !target) return;
     SettingRecord* slot = NULL;
     for (int32_t i = 0; i < registry.count && !slot; i++)
@@ -102,6 +101,8 @@ const char* get_setting_text(const char* key) {
 void set_setting_text(const char* key, const char* text) {
     const SettingRecord* r = find_record(key, kind_is_text);
     if (!r) return;
-    if (r->kind == SETTING_VALUE_NAME) *(const char**)r->target = intern_string(text);
-    else ui_text_field_set((UiTextField*)r->target, text);
+    if (r->kind == SETTING_VALUE_NAME)
+        *(const char**)r->target = intern_string(text);
+    else
+        ui_text_field_set((UiTextField*)r->target, text);
 }

@@ -1,6 +1,5 @@
 // The track's starting spots, and the publishing and freeing of its timing gates and lap
 // sequence (the gates, the sequence and its rules live with the bike's world, bike/world.h).
-#include "ai/ai.h"
 #include "race/race_internal.h"
 
 StartingSpot starting_spots[MAX_STARTING_SPOTS];
@@ -17,7 +16,7 @@ void free_timing_gates(void) {
     normal_lap_entry_count = 0;
     first_lap_timing_gates = 0;
     normal_lap_timing_gates = 0;
-    autopilot_free_tables();
+    if (race_ai_hooks.free_tables) race_ai_hooks.free_tables();
 }
 
 void set_timing_gates(TimingGate* gates, int32_t gate_count, int32_t* sequence, int32_t first,

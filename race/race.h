@@ -388,3 +388,83 @@ int32_t best_lap(const Bike* bike);
 // The rewind and skip keys: jumps a demo being played by seconds (negative back); nothing unless
 // only recorded riders are on the course.
 void demo_seek(float seconds);
+
+// ---- The network session, as the race and the renderer read it ------------------------------
+// The multiplayer client's session state, written by the client where it changes (each pump and
+// each packet that changes it); offline it keeps the values below. Readers above the race take
+// it from here, never from the client.
+struct NetSession {
+    int32_t online;           // 1 while the client's socket is open
+    int32_t connecting;       // 1 while a server address is set (--connect, the multiplayer page)
+    int32_t own_slot;         // the server's slot of this client; 160 none
+    int32_t local_rider_slot; // the grid slot of this client's rider; 160 while only watching
+    int32_t server_tick;      // the estimate of the server's tick; 0 until it is known
+    int32_t race_start_tick;  // the start tick the server announced for the race
+    const char* race_track;   // the track the server announced (interned); NULL none
+    float off_course_bias;    // seconds into a race before off-course riders stop touching (10)
+    float off_course_scale;   // how much longer than the leader a split may take (1.5)
+    uint32_t last_state_tick[RIDER_SLOTS]; // tick of the last state received per slot
+    int32_t ping_ticks[RIDER_SLOTS]; // round trip per slot (the echoed ticks for the own slot)
+};
+extern NetSession net_session;
+// 1 when the slot's remote rider sent no state for a second: his place is not known.
+int rider_state_is_stale(int32_t slot);
+// 1 while online without a rider of one's own (watching the server's race).
+int race_is_spectating(void);
+
+// ---- Calls the race makes up, through tables the higher subsystems fill ------------------------
+// Each table is filled once at start by the subsystem named (the shell calls its install
+// function); an empty entry means the feature is absent and the race goes on without it.
+
+// The robots (filled by ai/). Without them a race still runs: robots' bikes are not driven and
+// no lines are learned or written.
+struct RaceAiHooks {
+    // The timing-gate reader: line and lap-plan tables for this many sections.
+    void (*create_tables)(int32_t sections);
+    // The track is freed: both tables go.
+    void (*free_tables)(void);
+    // The restart: what was learned goes to the file (only while learning is on), then the
+    // table is emptied; the next lines are read, thinned out and planned.
+    void (*write_lines)(const char* path);
+    void (*clear_lines)(void);
+    void (*load_lines)(const char* path);
+    void (*prune_lines)(void);
+    void (*make_plans)(void);
+    // Every line counts as never picked (each restart).
+    void (*forget_line_picks)(void);
+    // A new robot's personality by name.
+    void (*set_personality)(Bike* bike, const char* name);
+    // Each tick before a robot's bike step: the robot's inputs.
+    void (*drive)(Bike* bike);
+    // Each tick after a rider's bike step: the gate passage test and line learning.
+    void (*record_gates_and_lines)(Bike* bike);
+};
+extern RaceAiHooks race_ai_hooks;
+
+// The engine sound (filled by sound/).
+struct RaceSoundHooks {
+    // A slot's bike was created: its engine sound by the bike's graphics picture.
+    void (*load)(int32_t slot, Bike* bike, const char* bike_texture);
+    // A slot's bike is freed: its voice stops.
+    void (*free_stream)(int32_t slot);
+    // The old demo reader's loudness factor of a slot (1 heard, 0 silent).
+    void (*set_level)(int32_t slot, float level);
+};
+extern RaceSoundHooks race_sound_hooks;
+
+// The track editor (filled by editor/), told in editor mode when a track is loaded or freed.
+struct Heightfield;
+struct RaceEditorHooks {
+    void (*track_loaded)(KoblWindow* window, Heightfield* heightfield);
+    void (*track_freed)(void);
+};
+extern RaceEditorHooks race_editor_hooks;
+
+// What the race asks the multiplayer client to do (filled by net/).
+struct RaceNetHooks {
+    // An offline restart: the client's per-slot tables empty, no local rider, no server tick.
+    void (*reset_race_tables)(void);
+    // The server's description of a slot's rider; 0 when it has none.
+    int (*slot_description)(int32_t slot, RiderDescription* out);
+};
+extern RaceNetHooks race_net_hooks;

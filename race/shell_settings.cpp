@@ -1,7 +1,6 @@
 // What the race reads of the shell and the menus (the track list, the settings a load and a
-// restart take) and the editor's hooks, in one place: the race sits below the shell, so these
-// few values are read up through this file alone.
-#include "editor/editor.h"
+// restart take, the command-line options) and the editor's hooks, in one place: these come
+// from the lists and the settings registry below the race, and from the editor's hook table.
 #include "race/race_internal.h"
 #include "terrain/terrain.h"
 
@@ -25,7 +24,7 @@ int32_t shell_selected_track(void) {
     return get_setting_choice("track");
 }
 
-// The bike setup pages keep these; until they exist the race takes the setup's defaults.
+// The offline player's description: the bike setup's defaults.
 void shell_player_description(RiderDescription* out) {
     out->model_name = "450uxf(2017)";
     out->number = "999";
@@ -57,11 +56,12 @@ int shell_editor_mode(void) {
 }
 
 void shell_editor_track_loaded(void) {
-    editor_init(main_window, current_terrain);
+    if (race_editor_hooks.track_loaded)
+        race_editor_hooks.track_loaded(main_window, current_terrain);
 }
 
 void shell_editor_track_freed(void) {
-    editor_free();
+    if (race_editor_hooks.track_freed) race_editor_hooks.track_freed();
 }
 
 int shell_accurate_skip(void) {

@@ -9,6 +9,13 @@
 #include "race/race.h"
 #include "render/render.h"
 
+// ---- Rider slots ------------------------------------------------------------------------------
+// The bike in a slot, NULL for an empty slot or a number outside 0..159 (standings rows and the
+// followed slot may hold 160).
+static inline Bike* slot_bike_at(int32_t slot) {
+    return slot >= 0 && slot < RIDER_SLOTS ? slot_bike[slot] : NULL;
+}
+
 // ---- Vectors ----------------------------------------------------------------------------------
 // Three floats; the renderer keeps single precision as the drawing does.
 static inline float vec3_dot(const float a[3], const float b[3]) {

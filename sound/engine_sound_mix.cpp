@@ -1,6 +1,6 @@
 // Once a frame per rider: synthesise what the rider's voice will play next and set the voice's
-// rate (Doppler), volume (distance) and pan (side) against the listener. Until the scene camera
-// is there to listen from, the listener rides on the followed rider's frame.
+// rate (Doppler), volume (distance) and pan (side) against the listener, who rides on the
+// followed rider's frame (the scene camera is the renderer's, which the sound does not read).
 #include <math.h>
 #include <ode/ode.h>
 

@@ -25,6 +25,8 @@ void engine_sound_mix(Bike* bike, int32_t slot, float volume);
 // At shutdown, once audio is closed: the sound-table cache, then the sample cache.
 void engine_sound_free_tables(void);
 void engine_sound_free_samples(void);
+// Once at start: fills the race's sound hook table with the three calls below.
+void sound_install_race_hooks(void);
 // When the race creates a slot's bike: sets its engine sound up by the bike's graphics picture.
 void engine_sound_load(int32_t slot, Bike* bike, const char* bike_texture);
 // When the race frees a slot's bike: stops and frees its voice.

@@ -4,7 +4,6 @@
 #include "race/race.h"
 #include "ui/ui_internal.h"
 
-
 SeriesListPage series_list_page;
 UiButton series_list_buttons[3] = {{"Back to Main Menu", {-1, -1, -1, -1}},
                                    {"Prev Page", {-1, -1, -1, -1}},

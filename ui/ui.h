@@ -50,6 +50,8 @@ extern float map_scale;                      // "map_scale", 0.125..8
 // which the menus fill with their widgets.
 // At start, before the settings file: the menus' settings go into core's registry by key.
 void register_menu_settings(void);
+// Once at start: the client asks the menus whether a description page is open.
+void ui_install_net_hooks(void);
 // At start-up, before the settings file: the twelve graphics settings take a preset's column
 // (0 Compatibility).
 void apply_graphics_preset(int32_t column);

@@ -174,4 +174,23 @@ TEST_F(WorldStep, HeadlessRaceStartsAndSteps) {
     ride_past_the_start(20);
 }
 
+// Without the AI's hooks the race still runs: its robots stand where the gate dropped them,
+// while with them they ride off.
+TEST_F(WorldStep, RobotsRideOnlyWithTheAiHooks) {
+    const RaceAiHooks installed = race_ai_hooks;
+    for (int with_ai : {1, 0}) {
+        race_ai_hooks = with_ai ? installed : RaceAiHooks{};
+        ride_past_the_start(3);
+        if (HasFatalFailure()) break;
+        const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[2]));
+        const dReal* v = dBodyGetLinearVel(bike_get_frame_body(slot_bike[2]));
+        double speed = sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (with_ai)
+            EXPECT_GT(speed, 5.0) << p[0] << " " << p[2];
+        else
+            EXPECT_LT(speed, 1.0) << p[0] << " " << p[2];
+    }
+    race_ai_hooks = installed;
+}
+
 } // namespace
