@@ -17,9 +17,10 @@ int run_game(int argc, char** argv);
 // program shuts down in order.
 extern volatile sig_atomic_t quit_requested;
 
-// ---- Values kept for the menus -------------------------------------------------------------------
-// What the driver offers, from the first frame: shaders (a fragment shader and more than 3
-// texture units); the advanced graphics page shows it.
+// ---- Values kept for the menus
+// ------------------------------------------------------------------- What the driver offers, from
+// the first frame: shaders (a fragment shader and more than 3 texture units); the advanced graphics
+// page shows it.
 extern int32_t shaders_available;
 
 // The frame clock and the command-line options record are core's (core/core.h); the track,
@@ -99,8 +100,9 @@ void bind_controls(void);
 // At shutdown ("Closing input devices"): the axes of every binding.
 void close_control_axes(void);
 
-// ---- The menus and the editor, as the shell sees them --------------------------------------------
-// Page ids; an id outside the table draws nothing and ignores keys.
+// ---- The menus and the editor, as the shell sees them
+// -------------------------------------------- Page ids; an id outside the table draws nothing and
+// ignores keys.
 enum {
     MENU_CLOSED = -1,
     MENU_MAIN = 0,

@@ -4,6 +4,7 @@
 #include "app/app_internal.h"
 #include "net/net.h"
 #include "race/race.h"
+#include "render/render.h"
 #include "sound/sound.h"
 #include "terrain/terrain.h"
 

@@ -71,5 +71,3 @@ double read_platform_time(void) {
     kobl_get_time(&seconds, &microseconds);
     return seconds + microseconds * 1e-6;
 }
-
-

@@ -39,7 +39,7 @@ const char* bike_setup_graphics_prefix(void) {
 }
 
 void bike_setup_set_picture_list(int32_t list, const char** names, const char* const* paths,
-                                  int32_t count) {
+                                 int32_t count) {
     if (list < 0 || list >= BIKE_PICTURE_LISTS || !names || count <= 0) return;
     UiChoice* choice = picture_choices[list];
     choice->entries = names;

@@ -68,7 +68,6 @@ void remove_file(const char* name) {
 
 } // namespace
 
-
 int read_bike_setup_key(const char* key, const char* value) {
     const BikeSetupKey* k = find_key(key);
     if (!k) return 0;

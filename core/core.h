@@ -216,7 +216,8 @@ int replace_file(const char* source, const char* target);
 // Creates the per-user folder and shows it in the desktop's file browser (--open-home).
 void open_home_folder(void);
 // First call at start-up: makes the per-user folder, starts its lastlog.txt, then 1 when a
-// genuine "zzzz.saf" is found in a root.
+// genuine "zzzz.saf" is found in a root. Built with the accepted digest into the game (its
+// library is made after the data, tools/game_data_expected.cpp), not into core.
 int check_game_data(void);
 // The digest (40 hex digits) of the first MiB of the accepted "zzzz.saf"; set by the build.
 extern const char game_data_digest_hex[];

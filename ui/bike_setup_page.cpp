@@ -22,7 +22,6 @@ static void mark_rider_description_changed(void) {
     net_mark_description_changed();
 }
 
-
 static BikeSetup* const s = &bike_setup;
 static UiChoice* const picture_choices[4] = {&s->rider_texture, &s->head_texture, &s->bike_texture,
                                              &s->wheel_texture};

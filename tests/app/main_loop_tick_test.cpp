@@ -58,11 +58,11 @@ TEST_F(MainLoopTick, TheRaceWaitsBehindAMenuOnlyOverThePlayersOwnRider) {
         int32_t ticks;
     } cases[] = {
         {MENU_CLOSED, 0, VIEW_RIDER, true, 1},
-        {MENU_MAIN, 0, VIEW_RIDER, true, 0},       // frozen behind the menu
-        {MENU_MAIN, 0, VIEW_TV, false, 1},         // watching another rider: it goes on
-        {MENU_CLOSED, 1, VIEW_RIDER, true, 0},     // paused
-        {MENU_CLOSED, 1, VIEW_TV, false, 0},       // paused whoever is followed
-        {MENU_CLOSED, 0, VIEW_TITLE, false, 0},    // the title shows no race
+        {MENU_MAIN, 0, VIEW_RIDER, true, 0},    // frozen behind the menu
+        {MENU_MAIN, 0, VIEW_TV, false, 1},      // watching another rider: it goes on
+        {MENU_CLOSED, 1, VIEW_RIDER, true, 0},  // paused
+        {MENU_CLOSED, 1, VIEW_TV, false, 0},    // paused whoever is followed
+        {MENU_CLOSED, 0, VIEW_TITLE, false, 0}, // the title shows no race
         {MENU_CLOSED, 0, VIEW_THIRD_PERSON, true, 1},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,8 @@
 
 #include "core/gl_test_context.h"
 #include "render/render_internal.h"
-#include "tests/ai/race_fixture.h"
 #include "test_settings.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 

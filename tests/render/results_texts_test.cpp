@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/render_internal.h"
-#include "tests/ai/race_fixture.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 

@@ -353,3 +353,25 @@ TEST_F(BikeSetupPagesTest, SetupNumbersReadBackBounded) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DescriptionPages, TheClientHearsWhileTheRiderIsBeingChosen) {
+    ui_install_net_hooks();
+    ASSERT_NE(net_menu_hooks.description_page_open, nullptr);
+    struct Case {
+        int32_t page;
+        int open;
+    } cases[] = {{MENU_BIKE_SETUP, 1},
+                 {MENU_LIST_CHOOSER, 1},
+                 {MENU_MAIN, 0},
+                 {MENU_CLOSED, 0},
+                 {MENU_SUSPENSION, 0}};
+    for (const Case& c : cases) {
+        menu_page = c.page;
+        EXPECT_EQ(net_menu_hooks.description_page_open(), c.open) << c.page;
+    }
+    menu_page = MENU_MAIN;
+}
+
+} // namespace
