@@ -24,23 +24,26 @@ int32_t shell_selected_track(void) {
     return get_setting_choice("track");
 }
 
-// The offline player's description: the bike setup's defaults.
+// The player's own rider, as the bike setup pages chose him: model, number, name and pictures
+// ("default" pictures are none).
 void shell_player_description(RiderDescription* out) {
-    out->model_name = "450uxf(2017)";
-    out->number = "999";
-    out->rider_texture = NULL;
-    out->helmet_texture = NULL;
-    out->bike_texture = NULL;
-    out->wheel_texture = NULL;
-    out->name = "Ned Roostly";
+    const UiChoice* model = &bike_setup.bike;
+    int chosen = model->selected >= 0 && model->selected < model->count;
+    out->model_name = chosen ? model->entries[model->selected] : "450uxf(2017)";
+    out->number = bike_setup.number.text;
+    out->rider_texture = bike_setup_chosen_picture(BIKE_PICTURE_GEAR);
+    out->helmet_texture = bike_setup_chosen_picture(BIKE_PICTURE_HELMET);
+    out->bike_texture = bike_setup_chosen_picture(BIKE_PICTURE_BIKE);
+    out->wheel_texture = bike_setup_chosen_picture(BIKE_PICTURE_WHEELS);
+    out->name = bike_setup.name.text;
 }
 
 int shell_reverse_steering(void) {
-    return 1;
+    return bike_setup.reverse_steering.selected == 1;
 }
 
 int shell_sticky_dab(void) {
-    return 0;
+    return bike_setup.sticky_dab.selected == 1;
 }
 
 int shell_practice_mode(void) {
