@@ -47,6 +47,7 @@ int draw_frame(const KoblFrame* frame) {
         break;
     case VIEW_TV:
         draw_tv_view();
+        if (o->hud) draw_tv_rider_name(slot);
         break;
     case VIEW_EDITOR:
         if (shell_editor_hooks.draw) shell_editor_hooks.draw();

@@ -134,6 +134,8 @@ static int read_settings_and_options(int argc, char** argv) {
     detect_mmx();
     if (!mmx_available) kobl_log("This CPU does not have MMX!\n");
     command_line_options.mmx = mmx_available;
+    // The level's own values, so a first start (no settings file yet) rides and saves them.
+    apply_stability((int32_t)bike_setup.stability.value);
     if (shell_menu_hooks.apply_graphics_preset) shell_menu_hooks.apply_graphics_preset(0);
     build_texture_choices();
     if (shell_menu_hooks.read_config) shell_menu_hooks.read_config();

@@ -686,8 +686,11 @@ int read_bike_setup_key(const char* key, const char* value);
 // The 57 setup lines in their fixed order, after the settings file's own keys and into setup
 // files; 1 when every line was written.
 int write_bike_setup(FileStream* stream);
-// Once at start-up before the settings file, and whenever the stability level changes: the
-// fifteen advanced stability values of a level 0..100.
+// The fifteen advanced stability values of a level 0..100, each on a straight line between the
+// values of the levels 0, 20, 40, 60, 80 and 100. The shell calls it once at start-up with the
+// default level, before the settings file is read (so a first start rides the level's values,
+// and a settings file's own values win over them); the setup page calls it whenever the
+// stability level changes.
 void apply_stability(int32_t level);
 // After a setup change and at the race restart: the setup in the bike's own units through its
 // setters; refused (and after a second refusal within 10 s reported) while the bike moves.

@@ -941,3 +941,8 @@ void show_progress_spinner(const char* message);
 void show_progress_done(const char* message);
 // At the start of a race restart: forgets the slowest step and starts timing afresh.
 void progress_restart(void);
+// The clock of the progress bookkeeping and the spinner, in seconds; tests replace it.
+extern double (*progress_clock)(void);
+// When set, told the text of every progress frame, also when no window draws it (tests follow
+// a load's steps and spinners through it); NULL by default.
+extern void (*progress_frame_watcher)(const char* text);

@@ -275,8 +275,6 @@ const char* ui_find_text(const char* text, const char* needle, int last);
 void ui_widget_rect(const float origin[2], const float scale[2], float width, UiRect* rect);
 
 // ---- Title and progress screen ----------------------------------------------------------------
-// The clock of the progress bookkeeping in seconds; tests replace it.
-extern double (*progress_clock)(void);
 // The bookkeeping of one drawn progress frame: the time since the last frame against the
 // slowest step, then message becomes the step now running.
 void progress_note_frame(const char* message, double now, double after);

@@ -8,11 +8,14 @@ void note_time_trial_laps(TimeTrialLaps* laps) {
     laps->ghost = slot_bike[1] ? bike_get_lap(slot_bike[1]) : -1;
 }
 
-// A lap's ticks from gate F - 1 to gate F + N - 1; 0 when either tick is unknown.
+// A lap's ticks from gate F - 1 to gate F + N - 1; 0 when any gate between is unknown (a lap
+// that skipped a gate is no lap).
 static int32_t lap_ticks(const Bike* bike) {
-    int32_t start = bike_get_gate_tick(bike, first_lap_entry_count - 1);
-    int32_t end = bike_get_gate_tick(bike, first_lap_entry_count + normal_lap_entry_count - 1);
-    return start == -1 || end == -1 ? 0 : end - start;
+    int32_t first = first_lap_entry_count - 1,
+            last = first_lap_entry_count + normal_lap_entry_count - 1;
+    for (int32_t gate = first; gate <= last; gate++)
+        if (bike_get_gate_tick(bike, gate) == -1) return 0;
+    return bike_get_gate_tick(bike, last) - bike_get_gate_tick(bike, first);
 }
 
 static void keep_best_lap(int32_t ticks) {
@@ -56,6 +59,8 @@ static void start_ghost(int32_t last_first_lap_gate) {
             bike_create(apply_bike_model_alias(d->model_name), i + 1, d->number, d->rider_texture,
                         d->helmet_texture, d->bike_texture, d->wheel_texture);
         slot_bike[i + 1] = bike;
+        // The last ghost's states read ahead would win over the new lap's at the same ticks.
+        clear_rider_history(i + 1);
         slot_kind[i + 1] = SLOT_PLAYED_BACK;
         if (race_sound_hooks.load) race_sound_hooks.load(i + 1, bike, d->bike_texture);
         bike_disable_physics(bike);

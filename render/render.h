@@ -151,6 +151,9 @@ float average_ground_height(const Heightfield* heightfield, float x, float z, fl
 // ---- HUD and results overlay --------------------------------------------------------------------
 // The in-race HUD of a slot, over the rider and third-person views.
 void draw_hud(int32_t slot);
+// Over the TV view while the HUD shows: the name of the followed rider near the bottom, when
+// the cameras cut by themselves and that rider is replayed or remote.
+void draw_tv_rider_name(int32_t slot);
 // The pitboard of a slot (number, place, lap, gap, lap times) and the blue-flag line.
 void draw_position_panel(int32_t slot);
 // The standings, lap times and counters over every view while the HUD is shown.

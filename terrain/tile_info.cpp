@@ -144,6 +144,7 @@ int terrain_read_tileinfo(Heightfield* hf, FileStream* stream) {
     PendingTile pending;
     start_pending_tile(hf, &pending);
     while (hf->tile_count < TERRAIN_MAX_TILES && stream_gets(stream, line, sizeof line)) {
+        show_progress_spinner("Loading tileinfo");
         char* key;
         char* value;
         split_line(line, &key, &value);

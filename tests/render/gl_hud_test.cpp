@@ -261,6 +261,46 @@ TEST_F(GlHud, BlueFlagBarOnlyWhileBeingLapped) {
     EXPECT_FALSE(not_grey(at(p, W * 3 / 10, 2)));
 }
 
+// Over the TV view the followed rider's name shows near the bottom, white, only while the
+// cameras cut by themselves and only for a replayed or remote rider who has a name.
+TEST_F(GlHud, TvViewNamesTheFollowedReplayedRider) {
+    add_rider(3, SLOT_PLAYED_BACK, "12");
+    struct Case {
+        const char* what;
+        int32_t auto_camera;
+        int32_t kind;
+        const char* name;
+        bool shown;
+    } cases[] = {
+        {"replayed rider, automatic cameras", 1, SLOT_PLAYED_BACK, "Ann Other", true},
+        {"cameras picked by hand", 0, SLOT_PLAYED_BACK, "Ann Other", false},
+        {"the player himself", 1, SLOT_PLAYER, "Ann Other", false},
+        {"a robot", 1, SLOT_ROBOT, "Ann Other", false},
+        {"no name", 1, SLOT_PLAYED_BACK, NULL, false},
+    };
+    int32_t saved_auto = tv_auto_camera;
+    int band = H * 3 / 30; // the bottom lines of a 30-unit frame
+    for (const Case& c : cases) {
+        clear();
+        tv_auto_camera = c.auto_camera;
+        slot_kind[3] = c.kind;
+        slot_rider_name[3] = c.name;
+        draw_tv_rider_name(3);
+        std::vector<Pixel> p = read();
+        int white = count(p, 0, 0, W, band,
+                          [](const Pixel& q) { return q.r > 200 && q.g > 200 && q.b > 200; });
+        EXPECT_EQ(white > 20, c.shown) << c.what << ": " << white;
+        // Centred, and nothing above the bottom lines.
+        if (c.shown) {
+            EXPECT_GT(count(p, W / 3, 0, W * 2 / 3, band, not_grey), 20) << c.what;
+            EXPECT_EQ(count(p, 0, 0, W / 8, band, not_grey), 0) << c.what;
+        }
+        EXPECT_EQ(count(p, 0, band, W, H, not_grey), 0) << c.what;
+    }
+    tv_auto_camera = saved_auto;
+    slot_rider_name[3] = NULL;
+}
+
 class GlResults : public GlHud {
   protected:
     float line = 0; // one line of the overlay's 50, in pixels

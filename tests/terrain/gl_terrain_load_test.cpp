@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "terrain_file_support.h"
 
@@ -98,6 +100,29 @@ TEST_F(GlTerrainLoad, DecalWithAMissingPictureKeepsItsRecordThroughASave) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("@grass.png"), std::string::npos);
+}
+
+std::vector<std::string> progress_frames;
+void keep_frame(const char* text) {
+    progress_frames.push_back(text);
+}
+
+// With a context the texture steps come between the tile map and the decals.
+TEST_F(GlTerrainLoad, TextureStepsComeBeforeTheDecals) {
+    progress_frames.clear();
+    progress_frame_watcher = keep_frame;
+    int loaded = terrain_load(hf, "@rabbithill", 2);
+    progress_frame_watcher = NULL;
+    ASSERT_EQ(loaded, 1);
+    const char* steps[] = {"Loading terrain",       "Loading tileinfo",
+                           "Loading tilemap",       "Creating low detail textures",
+                           "Creating LOD textures", "Creating LOD textures...done",
+                           "Loading decals"};
+    auto at = progress_frames.begin();
+    for (const char* step : steps) {
+        at = std::find(at, progress_frames.end(), std::string(step));
+        ASSERT_NE(at, progress_frames.end()) << step << " missing in order";
+    }
 }
 
 } // namespace

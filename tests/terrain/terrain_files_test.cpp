@@ -4,8 +4,11 @@
 #include <math.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "terrain_file_support.h"
 
@@ -112,6 +115,56 @@ TEST_F(TerrainFiles, SaveThenLoadKeepsHeightsShadingTilesAndDecals) {
     EXPECT_FLOAT_EQ(hf->friction_value[1][0], 0.6f);
     EXPECT_EQ(hf->height_revision, 1);
     EXPECT_EQ(hf->edit_lock, 0);
+}
+
+// Every progress frame a load shows, on a clock that makes every spinner frame due.
+std::vector<std::string> progress_frames;
+double progress_seconds;
+double stepping_clock(void) {
+    return progress_seconds += 0.25;
+}
+void keep_frame(const char* text) {
+    progress_frames.push_back(text);
+}
+
+// The frames after the first one that is first, up to (not with) the first that is last.
+std::vector<std::string> frames_between(const std::string& first, const std::string& last) {
+    auto begin = std::find(progress_frames.begin(), progress_frames.end(), first);
+    auto end = std::find(begin, progress_frames.end(), last);
+    if (begin == progress_frames.end() || end == progress_frames.end()) return {};
+    return std::vector<std::string>(begin + 1, end);
+}
+
+TEST_F(TerrainFiles, LoadNamesEachStepAndTurnsTheSpinners) {
+    make_track(folder, 7, true);
+    double (*saved_clock)(void) = progress_clock;
+    progress_clock = stepping_clock;
+    progress_frame_watcher = keep_frame;
+    progress_frames.clear();
+    int loaded = load();
+    progress_frame_watcher = NULL;
+    progress_clock = saved_clock;
+    ASSERT_EQ(loaded, 1);
+    // The steps, each after the one before.
+    const char* steps[] = {"Loading terrain", "Loading heights", "Loading terrain...done",
+                           "Loading shading", "Loading shadows", "Loading tileinfo",
+                           "Loading tilemap", "Loading decals"};
+    auto at = progress_frames.begin();
+    for (const char* step : steps) {
+        at = std::find(at, progress_frames.end(), std::string(step));
+        ASSERT_NE(at, progress_frames.end()) << step << " missing in order";
+    }
+    // One spinner frame for each of the eight tileinfo lines, the dots growing and wrapping.
+    EXPECT_EQ(
+        frames_between("Loading tileinfo", "Loading tilemap"),
+        (std::vector<std::string>{"Loading tileinfo", "Loading tileinfo.", "Loading tileinfo..",
+                                  "Loading tileinfo...", "Loading tileinfo", "Loading tileinfo.",
+                                  "Loading tileinfo..", "Loading tileinfo..."}));
+    // The heights' spinner turns row by row through the picture's 257 rows.
+    std::vector<std::string> heights = frames_between("Loading heights", "Loading terrain...done");
+    EXPECT_EQ(heights.size(), 257u);
+    ASSERT_GE(heights.size(), 4u);
+    EXPECT_EQ(heights[3], "Loading heights...");
 }
 
 TEST_F(TerrainFiles, HeaderWithoutColonTakesHeightsFromThePicture) {
