@@ -30,7 +30,7 @@ void net_free_reliable_lists(void) {
 void net_queue_reliable(uint8_t subtype, const void* payload, int32_t length) {
     ReliableMessage* m = new_message();
     m->sequence = net_client.next_outgoing_sequence++;
-    m->length = net_encode_reliable(m->packet, (uint32_t)net_client.own_slot, net_client.client_id,
+    m->length = net_encode_reliable(m->packet, (uint32_t)net_session.own_slot, net_client.client_id,
                                     m->sequence, subtype, payload, length);
     ReliableMessage** tail = &net_client.outgoing;
     while (*tail) tail = &(*tail)->next;
@@ -55,7 +55,7 @@ void net_handle_ack(const uint8_t* data, int32_t length) {
 static void send_ack(uint32_t sequence) {
     uint8_t ack[13];
     net_send_to_server(
-        ack, net_encode_ack(ack, (uint32_t)net_client.own_slot, net_client.client_id, sequence));
+        ack, net_encode_ack(ack, (uint32_t)net_session.own_slot, net_client.client_id, sequence));
 }
 
 void net_handle_incoming_reliable(const uint8_t* data, int32_t length) {

@@ -68,9 +68,9 @@ static void run_command(const char* text) {
     if (strcmp(text, "no_arcade") == 0) {
         forbid_arcade();
     } else if (strncmp(text, "off_course_bias", 15) == 0) {
-        take_rule_value(text, "off_course_bias %f", &off_course_bias);
+        take_rule_value(text, "off_course_bias %f", &net_session.off_course_bias);
     } else if (strncmp(text, "off_course_scale", 16) == 0) {
-        take_rule_value(text, "off_course_scale %f", &off_course_scale);
+        take_rule_value(text, "off_course_scale %f", &net_session.off_course_scale);
     } else if (starts_with_word(text, "knockout")) {
         read_knockout_table(text);
     } else if (strcmp(text, "sendready") == 0) {
@@ -90,7 +90,7 @@ static void take_gate_times(const uint8_t* data, int32_t length) {
         uint32_t slot = net_get_u32(record);
         uint32_t gate = net_get_u32(record + 4);
         int32_t tick = (int32_t)net_get_u32(record + 8);
-        if (slot >= RIDER_SLOTS || (int32_t)slot == net_client.own_slot || !slot_bike[slot])
+        if (slot >= RIDER_SLOTS || (int32_t)slot == net_session.own_slot || !slot_bike[slot])
             continue;
         // A gate this race cannot reach is not taken: the count would put the rider ahead of
         // everyone.

@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "race/race_internal.h"
-#include "sound/sound.h"
 
 RiderDescription demo_riders[RIDER_SLOTS];
 int32_t demo_rider_slot[RIDER_SLOTS];
@@ -262,7 +261,7 @@ void read_records_old(void) {
             int whole = stream_read(p->stream, state.bytes, size) == size;
             if (slot >= RIDER_SLOTS) continue;
             if (whole) add_state_to_history(slot, &state, p->read_ahead_tick);
-            engine_sound_set_level(slot, whole ? 1.0f : 0.0f);
+            if (race_sound_hooks.set_level) race_sound_hooks.set_level(slot, whole ? 1.0f : 0.0f);
             slot++;
         }
         p->read_ahead_tick++;

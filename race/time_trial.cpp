@@ -1,9 +1,7 @@
 // The time trial's lap end: every lap is timed from the first lap's last gate to the next lap's
 // last gate; the fastest lap's recording becomes the ghost that starts when the player crosses
 // the line.
-#include "ai/ai.h"
 #include "race/race_internal.h"
-#include "sound/sound.h"
 
 void note_time_trial_laps(TimeTrialLaps* laps) {
     laps->player = slot_bike[0] ? bike_get_lap(slot_bike[0]) : -1;
@@ -64,7 +62,7 @@ static void start_ghost(int32_t last_first_lap_gate) {
         // The last ghost's states read ahead would win over the new lap's at the same ticks.
         clear_rider_history(i + 1);
         slot_kind[i + 1] = SLOT_PLAYED_BACK;
-        engine_sound_load(i + 1, bike, d->bike_texture);
+        if (race_sound_hooks.load) race_sound_hooks.load(i + 1, bike, d->bike_texture);
         bike_disable_physics(bike);
         bike_set_gate_count(bike, last_first_lap_gate);
         demo_rider_slot[i] = i + 1;
@@ -95,7 +93,7 @@ void end_time_trial_lap(const TimeTrialLaps* before) {
     start_ghost(e);
     bike_set_gate_count(slot_bike[0], e);
     // The line is crossed again now, so the next lap is timed from this tick.
-    autopilot_record_gates_and_lines(slot_bike[0]);
+    if (race_ai_hooks.record_gates_and_lines) race_ai_hooks.record_gates_and_lines(slot_bike[0]);
     demo_start_recording();
     demo_record_tick(1);
     update_standings();

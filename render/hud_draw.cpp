@@ -64,7 +64,7 @@ void draw_tv_rider_name(int32_t slot) {
 }
 
 void draw_hud(int32_t slot) {
-    Bike* bike = slot >= 0 && slot < RIDER_SLOTS ? slot_bike[slot] : NULL;
+    Bike* bike = slot_bike_at(slot);
     begin_flat_overlay();
     if (bike) {
         if (telemetry_on) draw_telemetry_graphs();

@@ -87,7 +87,7 @@ void draw_track_map(int32_t slot) {
     }
     for (int32_t i = standings_count - 1; i >= 0; i--) {
         int32_t s = standings[i].slot;
-        Bike* bike = s >= 0 && s < RIDER_SLOTS ? slot_bike[s] : NULL;
+        Bike* bike = slot_bike_at(s);
         if (!bike) continue;
         if (bike_check_finished(bike))
             glColor3f(0.25f, 0.25f, 0.25f);
@@ -99,6 +99,6 @@ void draw_track_map(int32_t slot) {
         square_marker(at, 0.0078125f / scale);
     }
     glEnd();
-    Bike* followed = slot >= 0 && slot < RIDER_SLOTS ? slot_bike[slot] : NULL;
+    Bike* followed = slot_bike_at(slot);
     if (followed) draw_followed_arrow(followed, inverse_size, scale);
 }

@@ -25,6 +25,16 @@ struct SceneCamera {
 };
 extern SceneCamera scene_camera;
 
+// What the scene asks of the AI beside it: the riding-line debug view (--super-debug) draws every
+// learned line. The shell fills this when it starts; empty, the view draws nothing.
+// visit_lines calls strip once for every line slot holding points: count points of stride
+// floats each, x, y and z first.
+typedef void (*SceneLineStrip)(const float* points, int32_t count, int32_t stride, void* context);
+struct SceneLineHooks {
+    void (*visit_lines)(SceneLineStrip strip, void* context);
+};
+extern SceneLineHooks scene_line_hooks;
+
 // Five per-frame counters of the last scene, for the results overlay.
 struct RenderStats {
     int32_t program_switches;

@@ -76,10 +76,6 @@ void follow_course(Course* c, float x, float z) {
     c->index = best;
 }
 
-float clampf(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 // One tick of riding: aim a little ahead on the centre line, lean for the circle through the
 // aim point, steer by the error of the roll rate, and hold the skill's speed.
 void drive(Bike* bike, Course* c, const SkillPace& pace) {
@@ -300,6 +296,8 @@ int gen_lines(void) {
     physics_world = dWorldCreate();
     dWorldSetGravity(physics_world, 0, -32, 0);
     contact_joint_group = dJointGroupCreate(0);
+    // The gate passage test that times the laps and learns the lines is the AI's.
+    ai_install_race_hooks();
     track_folder = folder;
     int ok = load_track();
     for (int32_t skill = 0; ok && skill < 3; skill++) {

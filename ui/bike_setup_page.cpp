@@ -22,10 +22,6 @@ static void mark_rider_description_changed(void) {
     net_mark_description_changed();
 }
 
-// The bike's own picture list, rebuilt whenever the model changes here.
-static GrowableArray bike_picture_paths;
-static GrowableArray bike_picture_names;
-
 static BikeSetup* const s = &bike_setup;
 static UiChoice* const picture_choices[4] = {&s->rider_texture, &s->head_texture, &s->bike_texture,
                                              &s->wheel_texture};
@@ -77,34 +73,10 @@ void apply_setup_to_player_bike(void) {
     if (bike) apply_bike_setup(bike);
 }
 
-const char* chosen_bike_graphics_prefix(void) {
-    return bike_setup_graphics_prefix();
-}
-
-void set_texture_choice_entries(int32_t list, const char** names, int32_t count) {
-    if (list < 0 || list >= 4 || !names || count <= 0) return;
-    UiChoice* choice = picture_choices[list];
-    choice->entries = names;
-    choice->count = count;
-    if (choice->selected < 0 || choice->selected >= count) choice->selected = 0;
-}
-
-static void rebuild_bike_pictures(void) {
-    UiChoice* pictures = &s->bike_texture;
-    pictures->selected = 0;
-    const char* prefix = bike_setup_graphics_prefix();
-    // A model without a definition keeps the pictures it had.
-    if (!prefix[0]) return;
-    list_texture_choices(&bike_picture_paths, &bike_picture_names, prefix);
-    if (bike_picture_names.count <= 0) return;
-    pictures->entries = (const char**)bike_picture_names.data;
-    pictures->count = bike_picture_names.count;
-}
-
 void on_bike_changed(int32_t index) {
     if (index == s->bike.selected || index < 0 || index >= s->bike.count) return;
     s->bike.selected = index;
-    rebuild_bike_pictures();
+    bike_setup_list_bike_pictures();
     mark_rider_description_changed();
 }
 

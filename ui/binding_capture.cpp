@@ -13,7 +13,6 @@ struct AxisWatch {
     float extreme; // the reading farthest from start so far
 };
 
-BindingCapture binding_capture;
 static const char* const* watched_names;
 static AxisWatch* watches;
 static int32_t watch_count;

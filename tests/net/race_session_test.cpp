@@ -4,7 +4,6 @@
 
 #include "net_test_support.h"
 #include "race/race_test_support.h"
-#include "ui/ui.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ class NetRace : public LoadedTrackTest {
     void TearDown() override {
         net_reset_client();
         net_reset_race_tables();
-        menu_page = MENU_MAIN;
+        net_menu_hooks.description_page_open = NULL;
         server.close_socket();
         track_list = saved_list;
         LoadedTrackTest::TearDown();
@@ -318,14 +317,12 @@ TEST_F(NetRace, AChangedDescriptionIsSentAgainOffTheSetupPages) {
     ride(2000);
     server.drain();
     net_mark_description_changed();
-    // Not while the player is still choosing on the setup page or in its list chooser.
-    for (int32_t page : {(int32_t)MENU_BIKE_SETUP, (int32_t)MENU_LIST_CHOOSER}) {
-        menu_page = page;
-        net_update();
-        net_update();
-        for (const Bytes& b : server.drain()) EXPECT_NE(b[0], NET_PACKET_RELIABLE) << page;
-    }
-    menu_page = MENU_CLOSED;
+    // Not while the menus say the player is still choosing his description.
+    net_menu_hooks.description_page_open = [] { return 1; };
+    net_update();
+    net_update();
+    for (const Bytes& b : server.drain()) EXPECT_NE(b[0], NET_PACKET_RELIABLE);
+    net_menu_hooks.description_page_open = [] { return 0; };
     net_update();
     net_update();
     Bytes again = server.receive_type(NET_PACKET_RELIABLE);

@@ -11,8 +11,8 @@
 
 #include "core/gl_test_context.h"
 #include "render/render_internal.h"
-#include "tests/ai/race_fixture.h"
-#include "ui/ui.h"
+#include "test_settings.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 
@@ -47,6 +47,7 @@ TextureId solid_texture(uint8_t r, uint8_t g, uint8_t b) {
 
 class GlHud : public RaceFixture {
   protected:
+    TestFloatSetting map_scale{"map_scale", 1.0f, 0.125, 8.0};
     GLuint fbo = 0, colour = 0;
     Heightfield saved_terrain;
     void SetUp() override {
@@ -71,7 +72,7 @@ class GlHud : public RaceFixture {
         track_map_texture = 0;
         track_display_name = NULL;
         telemetry_on = 0;
-        map_scale = 1.0f;
+        map_scale.value = 1.0f;
         console_ring.overlay_count = 0;
         command_line_options.draw_ping = 0;
         clear();
@@ -81,7 +82,7 @@ class GlHud : public RaceFixture {
         if (track_map_texture) glDeleteTextures(1, &track_map_texture);
         track_map_texture = 0;
         track_display_name = NULL;
-        map_scale = 1.0f;
+        map_scale.value = 1.0f;
         console_ring.overlay_count = 0;
         command_line_options.draw_ping = 1;
         gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -171,7 +172,7 @@ TEST_F(GlHud, MapShowsTheFollowedRiderAndGrowsWithTheScale) {
         count(p, W - side / 2 - 12, H - side / 2 - 12, W - side / 2 + 12, H - side / 2 + 12, red);
     EXPECT_GT(red_once, 0);
     clear();
-    map_scale = 2.0f;
+    map_scale.value = 2.0f;
     draw_hud(0);
     p = read();
     EXPECT_TRUE(blue(at(p, W - side - 4, H - 4)));

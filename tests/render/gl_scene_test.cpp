@@ -107,6 +107,38 @@ bool is_sky_blue(const Pixel& p) {
     return p.r == 0 && p.g == 0 && p.b == 255;
 }
 
+// Two learned lines across the view 10 ft ahead, one along x and one rising; x, y, z, speed, lean.
+const float riding_lines[2][3][5] = {
+    {{-3, 0, 10, 20, 0}, {0, 0, 10, 20, 0}, {3, 0, 10, 20, 0}},
+    {{0, -3, 10, 20, 0}, {0, 1, 10, 20, 0}, {0, 3, 10, 20, 0}},
+};
+
+void visit_two_lines(SceneLineStrip strip, void* context) {
+    for (const auto& line : riding_lines) strip(&line[0][0], 3, 5, context);
+}
+
+TEST_F(GlScene, SuperDebugDrawsTheLearnedLinesAndOtherwiseNothing) {
+    TextureId black = solid_texture(0, 0, 0);
+    sky(black);
+    scene_line_hooks.visit_lines = visit_two_lines;
+    int32_t saved_level = debug_level;
+    int32_t white[3] = {};
+    for (int32_t level : {0, 1, 2}) {
+        debug_level = level;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        centre_from_origin(90.0f);
+        std::vector<Pixel> p = read();
+        for (const Pixel& q : p) white[level] += q.r > 200 && q.g > 200 && q.b > 200;
+    }
+    debug_level = saved_level;
+    scene_line_hooks.visit_lines = NULL;
+    EXPECT_EQ(white[0], 0);
+    EXPECT_EQ(white[1], 0);
+    // Both strips cross the frame's middle: about a row and a column of it.
+    EXPECT_GT(white[2], W / 4 + H / 4);
+    glDeleteTextures(1, &black);
+}
+
 TEST_F(GlScene, SkyAboveAndTheComposedGroundBelow) {
     // The processor composes the ground: the other paths draw through the frame buffer.
     ASSERT_EQ(terrain_load(current_terrain, "@rabbithill", 1), 1);

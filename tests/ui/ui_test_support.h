@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "app/app_internal.h"
 #include "race/race.h"
 #include "ui/ui_internal.h"
 
@@ -44,11 +46,20 @@ inline void reset_menus_for_test() {
     command_line_options.window_width = 640;
     command_line_options.window_height = 480;
     command_line_options.rotate_lineup = 0;
+    ui_install_shell_hooks();
     reset_settings();
     menu_page = MENU_MAIN;
     selected_item = 0;
     menu_keys_blocked = 0;
     quit_requested = 0;
+}
+
+// One frame of the shell's own key routing: the page is remembered at the frame's start, and
+// every key goes through the event handling the main loop runs.
+inline void route_frame_keys(const std::vector<uint32_t>& keys) {
+    menu_keys_blocked = 0;
+    loop_state.remembered_page = menu_page;
+    for (uint32_t key : keys) handle_tick_event(key, 1);
 }
 
 inline std::string read_file_text(const std::string& path) {

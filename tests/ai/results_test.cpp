@@ -8,7 +8,8 @@
 #include <regex>
 #include <string>
 
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 

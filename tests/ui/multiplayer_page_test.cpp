@@ -1,7 +1,7 @@
 // The multiplayer page's keys: the server history, connecting and leaving, the restart request.
 #include <string.h>
 
-#include "net_test_support.h"
+#include "tests/net/net_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace {
