@@ -58,7 +58,8 @@ void fuzz_start(void) {
     // Every input is a file written and read again: memory-backed folders keep that cheap.
     const char* tmp = getenv("TMPDIR");
     struct stat shm;
-    if (!tmp || !*tmp) tmp = stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm" : "/tmp";
+    if (!tmp || !*tmp)
+        tmp = stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm" : "/tmp";
     snprintf(base_folder, sizeof base_folder, "%s/vt_fuzz_XXXXXX", tmp);
     if (!mkdtemp(base_folder)) {
         fprintf(stderr, "fuzz: can't make a temporary folder: %s\n", strerror(errno));

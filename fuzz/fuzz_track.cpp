@@ -28,7 +28,7 @@ void fuzz_make_track(void) {
     terrain_free(flat);
     free(flat);
     fuzz_write_game_text("fuzztrack/tileinfo", "texture @dirt.png\nfriction 0.9 1\naddtile\n");
-    static const char* const objects[] = {"timing_gates", "statues", "billboards",
+    static const char* const objects[] = {"timing_gates", "statues",  "billboards",
                                           "flaggers",     "lighting", "cameras"};
     char from[200], to[200];
     for (const char* name : objects) {
