@@ -7,12 +7,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_start();
     fuzz_copy_generated("sounds/four_stroke.soundtable", "sounds/four_stroke.soundtable");
-    for (int i = 0; i < 2; i++)
-        for (int j = 0; j < 2; j++) {
-            char name[64];
-            snprintf(name, sizeof name, "sounds/four_stroke_%d_%d.raw", i, j);
-            fuzz_copy_generated(name, name);
-        }
+    fuzz_copy_engine_samples();
     return 0;
 }
 

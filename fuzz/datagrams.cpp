@@ -11,7 +11,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/app.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_track.h"
 #include "net/net_internal.h"
@@ -65,9 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_start();
     // A listed track for the race info to name, ready to be loaded when a race starts.
     fuzz_make_track();
-    static char* folders[1] = {(char*)"fuzztrack"};
-    static char* displays[1] = {(char*)"Fuzz track"};
-    track_list = TrackList{folders, displays, 1};
+    fuzz_list_track("fuzztrack", "Fuzz track");
     shape_files_match = 1;
     uint16_t port = 0;
     server_socket = open_loopback_socket(&port);

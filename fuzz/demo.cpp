@@ -1,7 +1,6 @@
 // Demos: the input is a recording in the per-user "demos/" folder, played as the playback page
 // plays it: a restart that opens it, reads its header and loads the track it names (the fuzz
 // track, the one listed), then ticks of playback with seeks back and forth.
-#include "app/app.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_track.h"
 #include "race/race.h"
@@ -10,9 +9,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_start();
     fuzz_make_track();
-    static char* folders[1] = {(char*)"fuzztrack"};
-    static char* displays[1] = {(char*)"Fuzz track"};
-    track_list = TrackList{folders, displays, 1};
+    fuzz_list_track("fuzztrack", "Fuzz track");
     track_choice.selected = 0;
     demo_backups = 0;
     time_trial_mode = 0;

@@ -7,10 +7,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_start();
     fuzz_make_track();
-    if (!fuzz_load_track()) {
-        fprintf(stderr, "edinfo: the track does not load\n");
-        exit(1);
-    }
+    fuzz_load_track_or_exit();
     editor_init(NULL, current_terrain);
     return 0;
 }

@@ -135,6 +135,17 @@ int fuzz_copy_generated(const char* generated, const char* relative) {
     return ok;
 }
 
+void fuzz_copy_engine_samples(void) {
+    static const char* const engines[] = {"four_stroke", "two_stroke"};
+    for (const char* engine : engines)
+        for (int row = 0; row < 2; row++)
+            for (int column = 0; column < 2; column++) {
+                char name[64];
+                snprintf(name, sizeof name, "sounds/%s_%d_%d.raw", engine, row, column);
+                fuzz_copy_generated(name, name);
+            }
+}
+
 void fuzz_open_gl(void) {
     static SDL_Window* window;
     if (window) return;

@@ -25,6 +25,8 @@ void fuzz_write_game_text(const char* relative, const char* text);
 // Copies a file of the generated data (VT_GAME_DIR, or VT_HOME as the target started) to
 // relative under the game folder; 1 when copied.
 int fuzz_copy_generated(const char* generated, const char* relative);
+// Copies the generated engine samples the sample tables name into the game folder.
+void fuzz_copy_engine_samples(void);
 // A hidden window with an OpenGL context, as the game has one when it loads textures; needs a
 // display (scripts/fuzz runs the targets under Xvfb). Ends the process when none opens.
 void fuzz_open_gl(void);

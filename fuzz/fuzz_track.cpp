@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/app.h"
 #include "fuzz/fuzz_support.h"
 #include "race/race_internal.h"
 #include "terrain/terrain.h"
@@ -59,6 +60,20 @@ void fuzz_make_track(void) {
 int fuzz_load_track(void) {
     track_folder = "fuzztrack";
     return load_track();
+}
+
+void fuzz_load_track_or_exit(void) {
+    if (fuzz_load_track()) return;
+    fprintf(stderr, "fuzz: the track does not load\n");
+    exit(1);
+}
+
+void fuzz_list_track(const char* folder, const char* display_name) {
+    static char* folders[1];
+    static char* display_names[1];
+    folders[0] = (char*)folder;
+    display_names[0] = (char*)display_name;
+    track_list = TrackList{folders, display_names, 1};
 }
 
 void fuzz_free_track(void) {

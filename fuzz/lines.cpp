@@ -8,10 +8,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_start();
     fuzz_make_track();
     fuzz_copy_generated("rabbithill/timing_gates", "fuzztrack/timing_gates");
-    if (!fuzz_load_track()) {
-        fprintf(stderr, "lines: the track does not load\n");
-        exit(1);
-    }
+    fuzz_load_track_or_exit();
     return 0;
 }
 

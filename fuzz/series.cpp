@@ -1,15 +1,13 @@
 // Points series: the input is a ".series" file under "series/" in the per-user folder, read as
 // the series list reads it (with its standings, when it has any, from the last input).
-#include "app/app.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_track.h"
 #include "race/points_series.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_start();
     // The events name tracks, which count only when listed.
-    static char* folders[1] = {(char*)"rabbithill"};
-    static char* displays[1] = {(char*)"Rabbit Hill"};
-    track_list = TrackList{folders, displays, 1};
+    fuzz_list_track("rabbithill", "Rabbit Hill");
     return 0;
 }
 

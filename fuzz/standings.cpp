@@ -1,8 +1,8 @@
 // A series' standings file: the input is the per-user standings of the generated series,
 // read with the series; a damaged file is set aside as the game does, and the next input
 // writes a new one.
-#include "app/app.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_track.h"
 #include "race/points_series.h"
 
 namespace {
@@ -12,9 +12,7 @@ const char series_file[] = "series/rabbithill_cup.series";
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_start();
     // The events name tracks, which count only when listed.
-    static char* folders[1] = {(char*)"rabbithill"};
-    static char* displays[1] = {(char*)"Rabbit Hill"};
-    track_list = TrackList{folders, displays, 1};
+    fuzz_list_track("rabbithill", "Rabbit Hill");
     if (!fuzz_copy_generated(series_file, series_file)) {
         fprintf(stderr, "standings: no generated %s (set VT_GAME_DIR)\n", series_file);
         exit(1);

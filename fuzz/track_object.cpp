@@ -20,10 +20,7 @@ void read_with(void (*read)(FileStream*, const char*), const char* name) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_start();
     fuzz_make_track();
-    if (!fuzz_load_track()) {
-        fprintf(stderr, "fuzz: the track does not load\n");
-        exit(1);
-    }
+    fuzz_load_track_or_exit();
     return 0;
 }
 
