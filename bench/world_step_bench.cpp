@@ -1,5 +1,5 @@
 // World steps per second with 1, 20, 40 and 160 riders on the grid of the default track
-// "rabbithill", loaded without a window, on 1, 2, 4, 8 and all worker threads (0 in the
+// "rabbithill", loaded without a window, on 1, 2, 4, 8 and the default worker threads (0 in the
 // arguments): from the restart through the gate drop and the run to the first turn (start tick
 // + 6 s), and the racing after the drop alone (start tick + 2 s to + 8 s, the ticks before not
 // timed). Counters: steps per second, and simulated seconds per second (above 1: faster than

@@ -19,9 +19,9 @@ struct KoblArray {
 int growable_array_append(KoblArray* array, const void* element);
 
 // ---- Worker threads ---------------------------------------------------------------------------
-// A fixed pool of threads for work that splits into independent pieces (one per rider, one per
-// physics island). Made once, sized to the cores present unless the option "worker_threads"
-// names a count; a count of 1 runs every piece on the caller. No thread is made per use.
+// A fixed pool of threads for work that splits into independent pieces (one per rider). Made
+// once, sized to the cores present (at most 4) unless the option "worker_threads" names a
+// count; a count of 1 runs every piece on the caller. No thread is made per use.
 typedef void KoblWorkerJob(void* context, int32_t index, int32_t worker);
 // Makes (or remakes) the pool with count threads in all, the caller's included; 0 takes the
 // option, else the cores present. Call between uses, never from a job. Always 1.

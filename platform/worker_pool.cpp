@@ -11,6 +11,7 @@ namespace {
 // Spins of a waiting thread before it sleeps on the run counter: a few microseconds, so that
 // threads left waiting give their cores back to the caller's serial work at once.
 const int32_t SPINS_BEFORE_SLEEP = 200;
+const int32_t DEFAULT_THREADS_MAX = 4;
 
 struct WorkerPool {
     std::thread* threads;
@@ -80,7 +81,13 @@ void kobl_workers_stop(void) {
 int kobl_workers_start(int32_t count) {
     kobl_workers_stop();
     if (count <= 0) count = kobl_option_int("worker_threads", 0);
-    if (count <= 0) count = (int32_t)std::thread::hardware_concurrency();
+    if (count <= 0) {
+        // The cores present, at most DEFAULT_THREADS_MAX: the game's window drawing (a
+        // software renderer included) wants cores of its own, and a pool that takes them all
+        // stalls each tick on whichever thread was put aside.
+        count = (int32_t)std::thread::hardware_concurrency();
+        if (count > DEFAULT_THREADS_MAX) count = DEFAULT_THREADS_MAX;
+    }
     if (count <= 0) count = 1;
     if (count > 64) count = 64;
     pool.count = count;
