@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "bike/bike_internal.h"
-#include "race/race.h"
 
 struct PendingContact {
     dBodyID first;

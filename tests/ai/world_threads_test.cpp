@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ai/ai.h"
-#include "race_test_support.h"
+#include "tests/race/race_test_support.h"
 
 namespace {
 
