@@ -53,7 +53,11 @@ int draw_frame(const KoblFrame* frame) {
         if (shell_editor_hooks.draw) shell_editor_hooks.draw();
         break;
     default:
-        draw_title_screen("");
+        // An open menu draws the build tag with its own backdrop: one tag on the screen.
+        if (menu_page == MENU_CLOSED)
+            draw_title_screen("");
+        else
+            draw_title_backdrop("");
         break;
     }
     if (o->hud) draw_results_overlay(slot);
