@@ -11,7 +11,6 @@ namespace {
 // Spins of a waiting thread before it sleeps on the run counter: a few microseconds, so that
 // threads left waiting give their cores back to the caller's serial work at once.
 const int32_t SPINS_BEFORE_SLEEP = 200;
-const int32_t DEFAULT_THREADS_MAX = 4;
 
 struct WorkerPool {
     std::thread* threads;
@@ -82,11 +81,10 @@ int kobl_workers_start(int32_t count) {
     kobl_workers_stop();
     if (count <= 0) count = kobl_option_int("worker_threads", 0);
     if (count <= 0) {
-        // The cores present, at most DEFAULT_THREADS_MAX: the game's window drawing (a
-        // software renderer included) wants cores of its own, and a pool that takes them all
-        // stalls each tick on whichever thread was put aside.
-        count = (int32_t)std::thread::hardware_concurrency();
-        if (count > DEFAULT_THREADS_MAX) count = DEFAULT_THREADS_MAX;
+        // One thread unless asked: the parallel contact passes gain nothing measurable yet, and
+        // a worker descheduled on a busy machine (the window's software renderer, other
+        // programs) holds up every tick while the caller waits for its index.
+        count = 1;
     }
     if (count <= 0) count = 1;
     if (count > 64) count = 64;
