@@ -167,7 +167,7 @@ void step_world(void) {
     else
         collide_offline();
     spawn_roost();
-    dWorldStep(physics_world, RACE_TICK_LENGTH);
+    bike_step_world(RACE_TICK_LENGTH);
     dJointGroupEmpty(contact_joint_group);
     if (shell_erosion() > 0.0f)
         for (int32_t slot = 0; slot < RIDER_SLOTS; slot++)
