@@ -15,9 +15,10 @@
 // start-up before any track loads; the world step empties the group right after each step.
 extern dWorldID physics_world;
 extern dJointGroupID contact_joint_group;
-// Steps the physics world by step_length with its islands spread over the worker threads, each
-// island whole on one thread: the bodies come out the same on any number of threads.
-void bike_step_world(dReal step_length);
+// Steps the physics world by step_length with its islands spread over the worker threads as
+// far as the count of bikes in it is worth, each island whole on one thread: the bodies come
+// out the same on any number of threads.
+void bike_step_world(dReal step_length, int32_t bikes);
 
 // ---- Bike definitions -----------------------------------------------------------------------
 // Design coordinates: feet, x to the rider's right, y up, z toward the rear (a bike faces -z),

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum { MAX_LANES = 64 };
+enum { MAX_LANES = 64, BIKES_PER_LANE = 10 };
 
 struct CallWait {
     std::atomic<int32_t> signalled;
@@ -256,14 +256,18 @@ const dThreadingFunctionsInfo functions = {sizeof(dThreadingFunctionsInfo),
 
 } // namespace
 
-void bike_step_world(dReal step_length) {
-    int32_t lanes = kobl_workers_count();
+void bike_step_world(dReal step_length, int32_t bikes) {
+    // Every lane posts each island's calls once per lane and wakes a thread: below about ten
+    // bikes a lane, the waking costs more than the lane gives.
+    int32_t lanes = bikes / BIKES_PER_LANE;
+    int32_t workers = kobl_workers_count();
+    if (lanes > workers) lanes = workers;
     if (lanes > MAX_LANES) lanes = MAX_LANES;
     if (lanes < 1) lanes = 1;
     // A new world has no limit on its island threads (0): the limit set here marks a world
     // already handed the lanes it has.
     if (dWorldGetStepIslandsProcessingMaxThreadCount(physics_world) != (unsigned)lanes) {
-        // One thread steps through the library's own serial path, without any posted call.
+        // One lane steps through the library's own serial path, without any posted call.
         if (lanes > 1)
             dWorldSetStepThreadingImplementation(physics_world, &functions,
                                                  (dThreadingImplementationID)&threading);

@@ -25,11 +25,13 @@ int growable_array_append_with(KoblArray* array, const void* element,
 
 // ---- Worker threads ---------------------------------------------------------------------------
 // A fixed pool of threads for work that splits into independent pieces (one per rider). Made
-// once, with the count the option "worker_threads" names (1, every piece on the caller, when it
-// names none); tests and benchmarks ask for their own counts. No thread is made per use.
+// once, with the count the option "worker_threads" names (the cores present, at most eight,
+// when it names none; 1 runs every piece on the caller); tests and benchmarks ask for their own
+// counts. No thread is made per use.
 typedef void KoblWorkerJob(void* context, int32_t index, int32_t worker);
 // Makes (or remakes) the pool with count threads in all, the caller's included; 0 takes the
-// option, else 1. Call between uses, never from a job. Always 1.
+// option, else the cores present (at most eight). Call between uses, never from a job.
+// Always 1.
 int kobl_workers_start(int32_t count);
 // Ends the pool's threads; later runs go serially on the caller.
 void kobl_workers_stop(void);

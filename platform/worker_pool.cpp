@@ -11,6 +11,10 @@ namespace {
 // Spins of a waiting thread before it sleeps on the run counter: a few microseconds, so that
 // threads left waiting give their cores back to the caller's serial work at once.
 const int32_t SPINS_BEFORE_SLEEP = 200;
+// Spins of the caller waiting for the last indices before it sleeps: tens of microseconds,
+// about the longest index of the world step, since waking again costs about as much.
+const int32_t CALLER_SPINS_BEFORE_SLEEP = 4000;
+const int32_t DEFAULT_THREADS_MAX = 8;
 
 struct WorkerPool {
     std::thread* threads;
@@ -39,7 +43,9 @@ void take_indices(uint32_t run, int32_t worker) {
         if (i >= pool.job_count.load(std::memory_order_relaxed)) break;
         if (!pool.next.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel)) continue;
         pool.job(pool.context, i, worker);
-        pool.done.fetch_add(1, std::memory_order_release);
+        if (pool.done.fetch_add(1, std::memory_order_release) + 1 ==
+            pool.job_count.load(std::memory_order_relaxed))
+            pool.done.notify_all();
         state = pool.next.load(std::memory_order_acquire);
     }
     inside_job = 0;
@@ -81,10 +87,11 @@ int kobl_workers_start(int32_t count) {
     kobl_workers_stop();
     if (count <= 0) count = kobl_option_int("worker_threads", 0);
     if (count <= 0) {
-        // One thread unless asked: the parallel contact passes gain nothing measurable yet, and
-        // a worker descheduled on a busy machine (the window's software renderer, other
-        // programs) holds up every tick while the caller waits for its index.
-        count = 1;
+        // The cores present, at most eight: a full grid steps about 2.7 times as fast on eight
+        // as on one even on a machine busy with other programs, and beyond eight the serial
+        // parts of the tick leave little to gain. A small field stays on the caller anyway.
+        count = (int32_t)std::thread::hardware_concurrency();
+        if (count > DEFAULT_THREADS_MAX) count = DEFAULT_THREADS_MAX;
     }
     if (count <= 0) count = 1;
     if (count > 64) count = 64;
@@ -120,5 +127,15 @@ void kobl_workers_run(KoblWorkerJob* job, void* context, int32_t count) {
     pool.run_number.store(run, std::memory_order_release);
     pool.run_number.notify_all();
     take_indices(run, 0);
-    while (pool.done.load(std::memory_order_acquire) != count) __builtin_ia32_pause();
+    // The indices still running are other threads'; one that was descheduled may take a while,
+    // so after a short spin the caller sleeps and leaves its core to them.
+    int32_t done = pool.done.load(std::memory_order_acquire);
+    for (int32_t spin = 0; done != count && spin < CALLER_SPINS_BEFORE_SLEEP; spin++) {
+        __builtin_ia32_pause();
+        done = pool.done.load(std::memory_order_acquire);
+    }
+    while (done != count) {
+        pool.done.wait(done, std::memory_order_acquire);
+        done = pool.done.load(std::memory_order_acquire);
+    }
 }

@@ -265,6 +265,8 @@ void apply_control_vector(Bike* bike, const ControlVector* controls);
 extern int32_t sticky_dab_toggle;
 // Heap-sort order of two Bike pointers: the faster frame body first.
 int compare_riders_by_speed(const void* a, const void* b);
+// The riders on the track now (every filled slot): what the world step spreads over threads.
+int32_t riders_present(void);
 
 // The suspension telemetry of the followed rider (console toggle), one sample a tick in rings
 // of 1024 drawn by the HUD: fork travel, speed and damping, then the shock's.

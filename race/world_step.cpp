@@ -141,6 +141,13 @@ static void drive_riders(int online) {
     }
 }
 
+int32_t riders_present(void) {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < RIDER_SLOTS; slot++)
+        if (slot_bike[slot]) count++;
+    return count;
+}
+
 static void sample_telemetry(void) {
     if (!telemetry_on) return;
     if (telemetry_index == TELEMETRY_SAMPLES) {
@@ -167,7 +174,7 @@ void step_world(void) {
     else
         collide_offline();
     spawn_roost();
-    bike_step_world(RACE_TICK_LENGTH);
+    bike_step_world(RACE_TICK_LENGTH, riders_present());
     dJointGroupEmpty(contact_joint_group);
     if (shell_erosion() > 0.0f)
         for (int32_t slot = 0; slot < RIDER_SLOTS; slot++)

@@ -112,7 +112,7 @@ BENCHMARK(BM_WorldStepRacing)->Apply(rider_and_thread_counts);
 
 // The same bodies stepped by the physics library alone, as many ticks.
 void physics_step_only(void) {
-    bike_step_world(RACE_TICK_LENGTH);
+    bike_step_world(RACE_TICK_LENGTH, riders_present());
     dJointGroupEmpty(contact_joint_group);
 }
 
