@@ -174,24 +174,43 @@ TEST_F(E2eRaceView, TimeTrialRiderRidesOffOnTheThrottleKey) {
     }
     ASSERT_TRUE(game.pump(60, [&] { return eye_positions(game.result.out).size() > 10; }))
         << home.log();
-    game.pump(1.0, [] { return false; });
-    size_t before = eye_positions(game.result.out).size();
+    // The rider set on the track answers the throttle only once he has settled there: the press
+    // comes three seconds of race time in, however slowly the frames come, and the ride it
+    // gives is then the same from run to run.
+    const double first = eye_positions(game.result.out).front().t;
+    ASSERT_TRUE(game.pump(60, [&] {
+        std::vector<Eye> eyes = eye_positions(game.result.out);
+        return eyes.back().t >= first + 3.0;
+    })) << "the race clock stood still";
+    // The throttle counts from the frame being drawn when the press was sent (from the start of
+    // its line: a line may arrive in two pieces): where frames take long (a loaded machine, the
+    // sanitizer build), counting from an earlier one would take race time from the throttle.
+    size_t sent = game.result.out.rfind('\n');
+    sent = sent == std::string::npos ? 0 : sent + 1;
+    ASSERT_TRUE(send_keys(x.display, "keydown x"));
     // Held long enough for two and a half seconds of race time even where the game runs slower
-    // than real time (a loaded machine, the sanitizer build).
-    hold_key(x.display, "x", 4.0, &game);
-    std::vector<Eye> eyes = eye_positions(game.result.out);
+    // than real time.
+    game.pump(4.0, [] { return false; });
+    ASSERT_TRUE(send_keys(x.display, "keyup x"));
+    std::vector<Eye> before = eye_positions(game.result.out.substr(0, sent));
+    std::vector<Eye> eyes = eye_positions(game.result.out.substr(sent));
     kill(game.pid, SIGTERM);
     GameResult r = game.finish(60);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    ASSERT_GT(eyes.size(), before + 10);
-    const Eye& a = eyes[before - 1];
-    size_t k = before;
+    ASSERT_FALSE(before.empty());
+    ASSERT_GT(eyes.size(), 10u);
+    const Eye& a = eyes[0];
+    size_t k = 0;
     while (k + 1 < eyes.size() && eyes[k].t < a.t + 2.5) k++;
     const Eye& b = eyes[k];
     ASSERT_GE(b.t, a.t + 2.5) << "the race clock ran only " << b.t - a.t << " s";
+    EXPECT_LT(hypot(a.x - before.back().x, a.z - before.back().z), 1.0)
+        << "the rider moved before the throttle";
     EXPECT_GT(b.y, a.y - 20.0) << "the rider fell through the ground";
     // Two and a half seconds of throttle carry the rider well down the track.
-    EXPECT_GT(hypot(b.x - a.x, b.z - a.z), 20.0);
+    double ridden = hypot(b.x - a.x, b.z - a.z);
+    EXPECT_GT(ridden, 20.0);
+    printf("%.1f ft in %.2f s of race time on the throttle\n", ridden, b.t - a.t);
 }
 
 } // namespace
