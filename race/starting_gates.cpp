@@ -1,5 +1,5 @@
-// The starting gates: raised until the start, then falling with gravity unless a rider leans
-// on one, and the contacts of played-back riders with them.
+// The starting gates: raised until the start, then falling with gravity unless a rider is in
+// the way of the fall, and the contacts of played-back riders with them.
 #include <math.h>
 
 #include "net/net.h"
@@ -7,6 +7,9 @@
 
 float gate_arm[MAX_STARTING_SPOTS];
 float gate_arm_speed[MAX_STARTING_SPOTS];
+
+// The angle of a raised arm about the gate's hinge.
+static const double ARM_ANGLE = 0.5890486225480862;
 
 // The statue of spot i, NULL when the spot has none.
 static Statue* spot_statue(int32_t i) {
@@ -35,7 +38,7 @@ void collide_with_starting_gates(Bike* bike) {
 static void tilt_gate(Statue* statue, float arm) {
     float ground[9];
     race_ground_frame(ground, statue->x, statue->z, statue->heading);
-    double angle = (double)arm * 0.5890486225480862;
+    double angle = (double)arm * ARM_ANGLE;
     float c = (float)cos(angle), s = (float)sin(angle);
     const float tilt[9] = {1, 0, 0, 0, c, s, 0, -s, c};
     for (int r = 0; r < 3; r++)
@@ -44,6 +47,33 @@ static void tilt_gate(Statue* statue, float arm) {
             for (int k = 0; k < 3; k++) sum += ground[r * 3 + k] * tilt[k * 3 + col];
             statue->rotation[r * 3 + col] = sum;
         }
+}
+
+// Whether a rider lies under the gate: his frame, forks, swingarm or body between the gate
+// and the ground it falls onto, within its reach. A wheel does not hold the gate up: one
+// rolled against it (a rider holding the throttle from before the drop) is pushed over its
+// falling edge, and the gate goes down under it.
+static int rider_under_gate(const Statue* statue, float arm) {
+    float ground[9];
+    race_ground_frame(ground, statue->x, statue->z, statue->heading);
+    float reach = shape_get_bound_radius(statue->shape);
+    double raised = (double)arm * ARM_ANGLE;
+    for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
+        const Bike* bike = slot_bike[slot];
+        if (!bike) continue;
+        for (int32_t b = 0; b < BIKE_BODY_COUNT; b++) {
+            if (b == BIKE_FRONT_WHEEL || b == BIKE_REAR_WHEEL) continue;
+            const dReal* p = dBodyGetPosition(bike->bodies[b]);
+            float d[3] = {(float)p[0] - statue->x, (float)p[1] - statue->y,
+                          (float)p[2] - statue->z};
+            // In the gate's own frame before its tilt: y up, z the way it falls.
+            float y = ground[1] * d[0] + ground[4] * d[1] + ground[7] * d[2];
+            float z = ground[2] * d[0] + ground[5] * d[1] + ground[8] * d[2];
+            if (z <= 0.0f || y * y + z * z > reach * reach) continue;
+            if (atan2((double)y, (double)z) < raised) return 1;
+        }
+    }
+    return 0;
 }
 
 // One tick of an arm's fall under gravity, the speed capped once it has moved the arm.
@@ -79,8 +109,8 @@ void update_starting_gates(void) {
         Statue* statue = spot_statue(i);
         if (!statue || !(gate_arm[i] > 0.0f)) continue;
         if (tick > t0) {
-            // A rider pushing against the gate now holds it where it is.
-            if (statue->last_touched == tick) {
+            // A rider in the way of the falling gate holds it where it is.
+            if (statue->last_touched == tick && rider_under_gate(statue, gate_arm[i])) {
                 gate_arm_speed[i] = 0.0f;
                 continue;
             }

@@ -65,11 +65,14 @@ const GenSphere rider_spheres[] = {
     {0, -0.55, 0.67, 0.4},
 };
 
-// The starting gate of one rider: a plate 3 ft wide and 2.4 ft long lying flat on the ground
-// from its hinge at the statue's origin toward the rider (+z), four rows of seven spheres; the
-// race stands it up by tilting it about its hinge until the start. It stays clear of the front
-// wheel of a rider on his spot (3 ft behind the hinge) however far it is raised.
+// The starting gate of one rider: a plate 3 ft wide and 3.65 ft long lying flat on the ground
+// from its hinge at the statue's origin toward the rider (+z), seven rows of seven spheres; the
+// race stands it up by tilting it about its hinge until the start. As it falls its top edge
+// swings down toward the rider and stays clear of the front wheel of a rider waiting on his
+// spot (its axle about 4.8 ft behind the hinge); a wheel rolled up against it is pushed over
+// its edge, and the plate ends on the ground just in front of that wheel.
 const int gate_columns = 7;
+const int gate_rows = 7;
 
 struct ShapeText {
     char* data;
@@ -127,10 +130,10 @@ void text_add_wheel(ShapeText* text, double ring_radius, double tube_radius) {
 }
 
 void text_add_gate(ShapeText* text) {
-    text_add_count(text, 4 * gate_columns);
-    for (int row = 0; row < 4; row++)
+    text_add_count(text, gate_rows * gate_columns);
+    for (int row = 0; row < gate_rows; row++)
         for (int i = 0; i < gate_columns; i++) {
-            GenSphere s = {-1.5 + 0.5 * i, 0.1, 0.35 + 0.58 * row, 0.3};
+            GenSphere s = {-1.5 + 0.5 * i, 0.1, 0.35 + 0.5 * row, 0.3};
             text_add_sphere(text, s, gate_surface);
         }
 }

@@ -67,10 +67,11 @@ void add_box(Mesh* mesh, P3 lo, P3 hi) {
 }
 
 int write_statue_models(void) {
-    // The starting gate lies flat toward its rider at rest; the race tilts it up by its arm.
+    // The starting gate lies flat toward its rider at rest, up to his front wheel; the race
+    // tilts it up by its arm, a barrier in front of the wheel with a lip along its top edge.
     Mesh gate, bale, block, banner;
-    add_box(&gate, {-1.5f, 0, 0}, {1.5f, 0.12f, 2.4f});
-    add_box(&gate, {-1.5f, 0, 2.2f}, {1.5f, 0.3f, 2.4f});
+    add_box(&gate, {-1.5f, 0, 0}, {1.5f, 0.12f, 3.65f});
+    add_box(&gate, {-1.5f, 0, 3.45f}, {1.5f, 0.3f, 3.65f});
     add_box(&bale, {-2, 0, -0.9f}, {2, 1.5f, 0.9f});
     add_box(&block, {-3, 0, -0.8f}, {3, 1.6f, 0.8f});
     add_box(&banner, {-4, 3, -0.05f}, {4, 6, 0.05f});

@@ -106,8 +106,7 @@ TEST_F(E2eRaceView, SkyGroundGateAndRiderThenTabChangesTheView) {
     ASSERT_TRUE(take_screenshot(1)) << home.log();
     std::vector<Eye> eyes = eye_positions(game.result.out);
     ASSERT_FALSE(eyes.empty());
-    if (eyes.back().y < eyes.front().y - 20.0)
-        GTEST_SKIP() << "the riders fall through the ground: the bike's contact passes are missing";
+    EXPECT_GT(eyes.back().y, eyes.front().y - 20.0) << "the rider fell through the ground";
     press_key(x.display, "Tab");
     game.pump(1.0, [] { return false; });
     ASSERT_TRUE(take_screenshot(2)) << home.log();
@@ -167,7 +166,7 @@ TEST_F(E2eRaceView, TimeTrialRiderRidesOffOnTheThrottleKey) {
     ASSERT_GT(eyes.size(), before + 10);
     const Eye& a = eyes[before - 1];
     const Eye& b = eyes.back();
-    if (b.y < a.y - 20.0) GTEST_SKIP() << "the riders fall through the ground";
+    EXPECT_GT(b.y, a.y - 20.0) << "the rider fell through the ground";
     // Two and a half seconds of throttle carry the rider well down the track.
     EXPECT_GT(hypot(b.x - a.x, b.z - a.z), 20.0);
 }

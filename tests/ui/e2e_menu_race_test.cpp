@@ -45,6 +45,35 @@ class E2eMenuRace : public ::testing::Test {
             game->pump(0.1, [] { return false; });
         }
     }
+    // From a race just started (its frames in the output after `from`): waits for the grid,
+    // holds the throttle from before the drop and lets go 6 s after the latest drop; the bike
+    // stayed behind its gate until it fell, then rode more than 20 ft from the grid.
+    void ride_off_the_gate(GameProcess* game, size_t from) {
+        auto race_eyes = [&] { return eye_positions(game->result.out.substr(from)); };
+        ASSERT_TRUE(game->pump(90, [&] { return race_eyes().size() > 10; })) << home.log();
+        game->pump(0.5, [] { return false; });
+        const Eye grid = race_eyes().back();
+        ASSERT_LT(grid.t, 12.9) << "the race clock ran past the earliest gate drop while loading";
+        ASSERT_TRUE(send_keys(x.display, "keydown x"));
+        // The gate drops 13 to 15 s into the race: 6 s after the latest drop the bike is away.
+        bool clocked = game->pump(120, [&] {
+            std::vector<Eye> eyes = race_eyes();
+            return !eyes.empty() && eyes.back().t >= 21.0;
+        });
+        ASSERT_TRUE(send_keys(x.display, "keyup x"));
+        ASSERT_TRUE(clocked) << "the race clock stood still";
+        std::vector<Eye> eyes = race_eyes();
+        const Eye& last = eyes.back();
+        EXPECT_GT(last.y, grid.y - 20.0) << "the rider fell through the ground";
+        EXPECT_GT(hypot(last.x - grid.x, last.z - grid.z), 20.0)
+            << "the bike stayed at the gate; race time " << last.t;
+        for (const Eye& e : eyes) {
+            if (e.t >= grid.t && e.t < 12.9) {
+                EXPECT_LT(hypot(e.x - grid.x, e.z - grid.z), 5.0)
+                    << "through the gate at t=" << e.t;
+            }
+        }
+    }
     static std::vector<std::string> repeat(const char* name, int n) {
         return std::vector<std::string>((size_t)n, name);
     }
@@ -89,24 +118,22 @@ TEST_F(E2eMenuRace, NewRaceFromTheMenuRideOffTheGateQuitAndTheSettingsStay) {
     ASSERT_LT(grid.t, 12.0) << "the race clock ran past the earliest gate drop while loading";
 
     // Throttle held from the grid: the gate holds the bike until it drops (13 to 15 s into the
-    // race; a bike pushing against it holds it up until the gates come to rest 10 s later),
-    // then the bike rides away from it.
-    ASSERT_TRUE(send_keys(x.display, "keydown x"));
-    bool away = game.pump(240, [&] {
-        std::vector<Eye> eyes = race_eyes();
-        return !eyes.empty() && hypot(eyes.back().x - grid.x, eyes.back().z - grid.z) > 20.0;
-    });
-    ASSERT_TRUE(send_keys(x.display, "keyup x"));
-    std::vector<Eye> eyes = race_eyes();
-    ASSERT_FALSE(eyes.empty());
-    if (eyes.back().y < grid.y - 20.0) GTEST_SKIP() << "the riders fall through the ground";
-    EXPECT_TRUE(away) << "the bike stayed at the gate; last race time " << eyes.back().t;
-    for (const Eye& e : eyes) {
-        if (e.t >= grid.t && e.t < 12.9) {
-            EXPECT_LT(hypot(e.x - grid.x, e.z - grid.z), 5.0) << "through the gate at t=" << e.t;
-        }
-    }
+    // race), then falls under its front wheel and the bike rides away.
+    ASSERT_NO_FATAL_FAILURE(ride_off_the_gate(&game, menu_output));
     ASSERT_TRUE(take_screenshot(&game, 2)) << home.log();
+
+    // More starts, each through the menu: New Race, its "Start", the throttle held again.
+    for (int start = 0; start < 2; start++) {
+        SCOPED_TRACE(start + 2);
+        keys(&game, {"Escape"});
+        game.pump(1.0, [] { return false; });
+        keys(&game, {"Return"});
+        game.pump(1.0, [] { return false; });
+        keys(&game, repeat("Up", 25));
+        size_t before = game.result.out.size();
+        keys(&game, {"Return"});
+        ASSERT_NO_FATAL_FAILURE(ride_off_the_gate(&game, before));
+    }
 
     // Esc opens the main menu over the race; "Quit" and a key end the game.
     // The race goes on drawing under the menu; a few frames later the page takes keys.
