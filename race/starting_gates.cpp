@@ -54,6 +54,7 @@ static void tilt_gate(Statue* statue, float arm) {
 // rolled against it (a rider holding the throttle from before the drop) is pushed over its
 // falling edge, and the gate goes down under it.
 static int rider_under_gate(const Statue* statue, float arm) {
+    if (!statue->shape) return 0;
     float ground[9];
     race_ground_frame(ground, statue->x, statue->z, statue->heading);
     float reach = shape_get_bound_radius(statue->shape);

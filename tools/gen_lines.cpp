@@ -50,7 +50,7 @@ struct LapRide {
 const LapRide lap_rides[] = {{19, 1.0f}, {20, 0.9f}, {18, 0.8f}};
 // The paces of the rides that fill sections the lap rides spoiled, as parts of the skill's own:
 // where a slow rider falls, a faster one may get through, and the other way round.
-const float retry_scales[] = {1.15f, 0.85f, 1.3f, 0.7f, 0.95f, 0.6f};
+const float retry_scales[] = {0.85f, 0.7f, 0.95f, 0.6f, 0.75f, 0.5f, 1.15f, 1.3f};
 // The robots that race on the learned lines to measure them, and their laps.
 const int32_t MEASURING_ROBOTS = 20;
 const int32_t MEASURING_LAPS = 2;

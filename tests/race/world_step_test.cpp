@@ -82,19 +82,31 @@ TEST_F(WorldStep, RaisedGateLeansByItsArm) {
     for (int k = 0; k < 9; k++) EXPECT_NEAR(gate(0)->rotation[k], raised[k], 1e-6) << k;
 }
 
-TEST_F(WorldStep, TouchedGateHoldsUntilTheGatesComeToRest) {
+TEST_F(WorldStep, GateFallsUnderATouchButNotOntoARiderUnderIt) {
     race_state.start_tick = 100;
     race_state.current_tick = 101;
     step_world();
     step_world();
     float arm = gate_arm[0];
     ASSERT_LT(arm, 1.0f);
-    // A rider leaning on gate 0 at the tick it would fall.
+    // A wheel held against gate 0 touches it, but nothing lies under it: it falls on.
+    gate(0)->last_touched = race_state.current_tick;
+    step_world();
+    EXPECT_LT(gate_arm[0], arm);
+    arm = gate_arm[0];
+    // A rider's frame between the gate and the ground it falls onto holds it where it is.
+    Bike* bike = bike_create("zv125", 0, "1", NULL, NULL, NULL, NULL);
+    slot_bike[0] = bike;
+    slot_kind[0] = SLOT_PLAYER;
+    const dReal* frame = dBodyGetPosition(bike_get_frame_body(bike));
+    bike_move(bike, gate(0)->x - (float)frame[0], gate(0)->y + 0.3f - (float)frame[1],
+              gate(0)->z + 1.5f - (float)frame[2]);
     gate(0)->last_touched = race_state.current_tick;
     step_world();
     EXPECT_EQ(gate_arm[0], arm);
     EXPECT_EQ(gate_arm_speed[0], 0.0f);
     EXPECT_LT(gate_arm[1], arm);
+    free_rider(0);
     // Ten seconds after the start a touch holds no gate any more: one still up falls flat
     // (it would shut its rider in for the whole race), a flat one stays flat.
     race_state.current_tick = 100 + 1281;

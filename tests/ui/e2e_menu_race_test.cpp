@@ -122,14 +122,15 @@ TEST_F(E2eMenuRace, NewRaceFromTheMenuRideOffTheGateQuitAndTheSettingsStay) {
     ASSERT_NO_FATAL_FAILURE(ride_off_the_gate(&game, menu_output));
     ASSERT_TRUE(take_screenshot(&game, 2)) << home.log();
 
-    // More starts, each through the menu: New Race, its "Start", the throttle held again.
+    // More starts, each through the menu: New Race, its "Start" (the item below the one the page
+    // opens on), the throttle held again.
     for (int start = 0; start < 2; start++) {
         SCOPED_TRACE(start + 2);
         keys(&game, {"Escape"});
         game.pump(1.0, [] { return false; });
         keys(&game, {"Return"});
         game.pump(1.0, [] { return false; });
-        keys(&game, repeat("Up", 25));
+        keys(&game, {"Down"});
         size_t before = game.result.out.size();
         keys(&game, {"Return"});
         ASSERT_NO_FATAL_FAILURE(ride_off_the_gate(&game, before));
