@@ -7,8 +7,12 @@
 #include "bike/bike.h"
 
 // ---- What the bike asks of the AI -----------------------------------------------------------
-// A world point (x, y, z) on a riding line ahead of the rider, for the foot-down support;
-// always writes a point. depth is 0.
+// The bike asks through bike_ai_hooks (bike/world.h); this fills them. The riding-line tables
+// call it when they are made, so the AI is present for the bike from the first track with
+// timing gates on.
+void autopilot_install_bike_hooks(void);
+// A world point (x, y, z) on a riding line ahead of the rider (depth sections past the one he
+// is in; the bike asks with 0); always writes a point.
 void autopilot_line_target(Bike* bike, float out_point[3], int32_t depth);
 
 // ---- Riding lines ---------------------------------------------------------------------------
@@ -65,6 +69,8 @@ extern int32_t autopilot_learning;
 void autopilot_record_gates_and_lines(Bike* bike);
 
 // ---- What the race asks of the AI -----------------------------------------------------------
+// Once at start: fills the race's AI hook table with the calls below, so the race has robots.
+void ai_install_race_hooks(void);
 // The timing-gate reader makes the riding-line table (45 empty line slots per section), the
 // lap-plan table (3 per section) and resets the line id counter, for one section per timing
 // entry of the first and the normal lap.
@@ -81,6 +87,11 @@ void autopilot_prune_lines(void);
 void autopilot_make_plans(void);
 // Every line slot counts as never picked (each restart).
 void autopilot_forget_line_picks(void);
+// Every line slot holding points, in table order, as strips of LinePoint records (5 floats
+// each, x, y, z first): what the renderer's riding-line debug view draws.
+void autopilot_visit_line_strips(void (*strip)(const float* points, int32_t count, int32_t stride,
+                                               void* context),
+                                 void* context);
 // A robot's personality by name ("tavron", "mezo", "roko", "tester").
 void bike_set_autopilot_personality(Bike* bike, const char* name);
 // Each tick before a robot's bike step: the robot's inputs.

@@ -5,6 +5,11 @@
 #include "core/core.h"
 #include "race/race.h"
 
+// v held to lo..hi.
+static inline float clampf(float v, float lo, float hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
 // ---- Riding lines -----------------------------------------------------------------------------
 // Sections: a rider who has passed k timing gates rides section k (section 0 runs from the start
 // to the first timing gate). With F first-lap and N normal-lap timing entries, section k uses

@@ -7,10 +7,6 @@
 #include "ai/ai_internal.h"
 #include "terrain/terrain.h"
 
-static float clampf(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 static const float pi = (float)M_PI;
 
 // A turn radius beyond this is straight ahead; it keeps an upright rider's radius finite.

@@ -50,10 +50,6 @@ int autopilot_lines_join(const AutopilotLine* line, const AutopilotLine* next) {
     return joins_circle(centre, r, fabsf(line->points[line->count - 1].speed), next);
 }
 
-static float clampf(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 int32_t autopilot_plan_line_cost(const AutopilotLine* line, int32_t kind) {
     int32_t tests = line->tests, failures = line->failures;
     if (kind == PLAN_KIND_EXPLORE) {

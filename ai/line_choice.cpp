@@ -6,10 +6,6 @@
 
 #include "ai/ai_internal.h"
 
-static float clampf(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 float autopilot_uniform(void) {
     return (float)((double)(next_random() & 0x7fffffffu) * (1.0 / 2147483648.0));
 }
@@ -286,21 +282,6 @@ void autopilot_pick_next_line(Bike* bike) {
     autopilot_append_line(bike, picked, first_pick);
 }
 
-// The position of the gate the rider rides toward next.
-static void next_gate_position(const Bike* bike, float out[3]) {
-    out[0] = out[1] = out[2] = 0;
-    if (!timing_gates || timing_gate_count <= 0) {
-        const dReal* p = dBodyGetPosition(bike_get_frame_body(bike));
-        for (int k = 0; k < 3; k++) out[k] = (float)p[k];
-        return;
-    }
-    int32_t gate = gate_for_gate_count(bike->gate_count);
-    if (gate < 0 || gate >= timing_gate_count) gate = 0;
-    out[0] = timing_gates[gate].x;
-    out[1] = timing_gates[gate].y;
-    out[2] = timing_gates[gate].z;
-}
-
 // The non-empty line of a section with the least learned time; NULL when none.
 static const AutopilotLine* quickest_line(int32_t section) {
     const AutopilotLine* lines = autopilot_section_lines(section);
@@ -324,14 +305,14 @@ void autopilot_line_target(Bike* bike, float out_point[3], int32_t depth) {
             int32_t k = bike->ai_line_point < 0 ? 0 : bike->ai_line_point;
             copy_point(out_point, &driven_points(bike)[k]);
         } else {
-            next_gate_position(bike, out_point);
+            bike_get_next_gate_position(bike, out_point);
         }
         return;
     }
     int32_t section = count_timing_gates(bike->gate_count) + depth;
     const AutopilotLine* line = depth < 2 ? quickest_line(section) : NULL;
     if (!line || line->count < 2) {
-        next_gate_position(bike, out_point);
+        bike_get_next_gate_position(bike, out_point);
         return;
     }
     const dReal* p = dBodyGetPosition(bike_get_frame_body(bike));
@@ -358,4 +339,13 @@ void autopilot_line_target(Bike* bike, float out_point[3], int32_t depth) {
         copy_point(out_point, &next->points[past < next->count - 1 ? past : next->count - 1]);
     else
         copy_point(out_point, &line->points[nearest]);
+}
+
+// The foot-down realign asks from the section the rider is in.
+static void line_target_from_here(Bike* bike, float out_point[3]) {
+    autopilot_line_target(bike, out_point, 0);
+}
+
+void autopilot_install_bike_hooks(void) {
+    bike_ai_hooks.line_target = line_target_from_here;
 }

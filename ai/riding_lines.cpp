@@ -31,6 +31,7 @@ void autopilot_clear_slot(AutopilotLine* slot) {
 }
 
 void autopilot_create_tables(int32_t sections) {
+    autopilot_install_bike_hooks();
     autopilot_free_tables();
     autopilot_line_id_counter = 0;
     if (sections <= 0) return;
@@ -160,5 +161,17 @@ void autopilot_prune_lines(void) {
         AutopilotLine* lines = &autopilot_lines[e * LINE_SLOTS];
         while (count_lines(lines) >= 44)
             if (!prune_pass(lines)) break;
+    }
+}
+
+void autopilot_visit_line_strips(void (*strip)(const float* points, int32_t count, int32_t stride,
+                                               void* context),
+                                 void* context) {
+    if (!autopilot_lines) return;
+    for (int32_t k = 0; k < autopilot_entry_count * LINE_SLOTS; k++) {
+        const AutopilotLine* line = &autopilot_lines[k];
+        if (line->count > 0 && line->points)
+            strip(&line->points[0].x, line->count, (int32_t)(sizeof(LinePoint) / sizeof(float)),
+                  context);
     }
 }

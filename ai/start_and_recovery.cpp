@@ -5,10 +5,6 @@
 
 #include "ai/ai_internal.h"
 
-static float clampf(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 static int crashed(const Bike* bike) {
     return bike->crash_timer > 0;
 }

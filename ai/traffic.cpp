@@ -5,10 +5,6 @@
 
 #include "ai/ai_internal.h"
 
-static float clampf(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 void autopilot_drive_axes(const Bike* bike, DriveAxes* axes, float* speed) {
     const dReal* v = dBodyGetLinearVel(bike_get_frame_body(bike));
     float s = (float)sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);

@@ -8,8 +8,7 @@
 
 #include "core/core.h"
 #include "platform/kobl.h"
-
-struct PointsSeries;
+#include "race/race.h"
 
 // ---- Entry ----------------------------------------------------------------------------------
 // The whole run: start-up, the main loop, shutdown; the process's exit status.
@@ -18,100 +17,16 @@ int run_game(int argc, char** argv);
 // program shuts down in order.
 extern volatile sig_atomic_t quit_requested;
 
-// ---- Frame clock ------------------------------------------------------------------------------
-// The main loop's timing. The game clock itself (seconds of game time since start-up) is
-// core's game_clock_total, advanced here by every frame.
-enum { ADVANCE_HISTOGRAM_BUCKETS = 8 };
-struct FrameClock {
-    double dt;          // the tick length, 1/128 s, read by every subsystem
-    double stepped;     // simulated time already run as ticks
-    double target;      // simulated time to reach
-    double last;        // real time of the previous measurement
-    double advance_min; // smallest frame advance so far (starts at 1)
-    double advance_max; // largest frame advance so far (starts at 0)
-    int32_t histogram[ADVANCE_HISTOGRAM_BUCKETS]; // frames by real frame time, in ticks 2^k
-    float lock_rate;                              // frames per second of --lock-fps; 0 is off
-    int32_t warp;                                 // --warp
-};
-extern FrameClock frame_clock;
-
-// ---- Command-line options and the engine settings -------------------------------------------
-// The static settings the command line sets, after the settings file and the values derived
-// from the menus; one record for the run.
-struct CommandLineOptions {
-    int32_t fugly;            // flat shading
-    int32_t no_vertex_arrays; // --novertexarrays
-    int32_t roost_frequency;  // roost particles per unit, 0..1000
-    int32_t debug_level;      // 0, 1 --debug, 2 --super-debug
-    int32_t practice;         // robots ride with the "tester" personality
-    int32_t texture_detail;   // top mip levels texture loads drop
-    int32_t ground_texture_detail;
-    int32_t ground_texture_size; // texels a side of a ground texture, 32..1024
-    int32_t ground_mipmaps;
-    int32_t terrain_shaders;
-    int32_t texture_compression; // 0 "No", 1 "Yes", 2 "Always"
-    int32_t shaders;
-    int32_t reflections;
-    float erode;     // rut depth 0..100
-    float detail;    // vertical tolerance of the ground mesh
-    float lod_bias;  // model level of detail
-    float lod_scale; // model level of detail, 1e-6..1e6
-    int32_t mmx;
-    int32_t learn;     // riding-line files are written only while on
-    double fake_lag;   // seconds the network client holds back received datagrams, 0..1
-    int32_t fake_loss; // percent of received datagrams dropped, 0..100
-    int32_t rotate_lineup;
-    int32_t editor;
-    int32_t draw_fps, draw_time, draw_ping, draw_speed, draw_render_stats;
-    int32_t accurate_skip;
-    const char* track_name;     // --track, or NULL
-    const char* server_address; // --connect (after the "vantrel:" scheme), or NULL
-    const char* password;       // --password, or NULL
-    const char* demo_file;      // the plain argument, or NULL
-    int32_t print_orientation;
-    int32_t window_width; // "Windowed" size; also the settings "xres" and "yres"
-    int32_t window_height;
-    // Start-up and the main loop only.
-    int32_t no_sound;
-    int32_t warp;
-    float lock_rate;
-    const char* record_audio; // file name of --record-audio, or NULL
-    int32_t record_video;
-    int32_t show_paused; // 1; --hidden-pause clears it
-    int32_t hud;         // 1; --hidden-hud clears it
-    int32_t colour_bits; // --depth, 16
-    int32_t depth_bits;  // --zdepth, 16
-    int32_t glfinish;
-    float chase_center[3];
-};
-extern CommandLineOptions command_line_options;
-
-// ---- Values kept for the lower subsystems -----------------------------------------------------
-// What the driver offers, from the first frame: framebuffer objects, and shaders (a fragment
-// shader and more than 3 texture units); the advanced graphics page shows them.
-extern int32_t framebuffers_available;
+// ---- Values kept for the menus
+// ------------------------------------------------------------------- What the driver offers, from
+// the first frame: shaders (a fragment shader and more than 3 texture units); the advanced graphics
+// page shows it.
 extern int32_t shaders_available;
 
-// ---- Track, demo and series lists -------------------------------------------------------------
-// Built once at start-up from the file index, freed at exit.
-struct TrackList {
-    char** folders;       // data names of the track folders, "rabbithill"
-    char** display_names; // the first line of each folder's "desc", parallel to folders
-    int32_t count;
-};
-struct DemoList {
-    char** paths; // data names under "demos/" ending ".vtdemo"
-    char** display_names;
-    int32_t count;
-};
-struct SeriesList {
-    PointsSeries* series; // NULL when none was accepted
-    int32_t count;
-};
-enum { LIST_PAGE_ROWS = 20 };
-extern TrackList track_list;
-extern DemoList demo_list;
-extern SeriesList series_list;
+// The frame clock and the command-line options record are core's (core/core.h); the track,
+// demo and series lists are the race's (race/race.h): the shell fills them.
+
+// ---- Track, demo and series lists ---------------------------------------------------------
 // Pages of 20 rows the playback page has for the demo list: at least 1.
 int32_t demo_page_count(void);
 // The index of a track folder (exact name) in the track list, or -1.
@@ -184,6 +99,79 @@ void reset_control_bindings(void);
 void bind_controls(void);
 // At shutdown ("Closing input devices"): the axes of every binding.
 void close_control_axes(void);
+
+// ---- The menus and the editor, as the shell sees them
+// -------------------------------------------- Page ids; an id outside the table draws nothing and
+// ignores keys.
+enum {
+    MENU_CLOSED = -1,
+    MENU_MAIN = 0,
+    MENU_NEW_RACE = 1,
+    MENU_LIST_CHOOSER = 2,
+    MENU_PLAYBACK = 3,
+    MENU_POINTS_SERIES = 4,
+    MENU_SERIES_EVENT = 5,
+    MENU_TIME_TRIAL = 6,
+    MENU_BIKE_SETUP = 7,
+    MENU_SUSPENSION = 8,
+    MENU_STABILITY = 9,
+    MENU_CONTROLS = 10,
+    MENU_GRAPHICS_SOUND = 11,
+    MENU_ADVANCED_GRAPHICS = 12,
+    MENU_MULTIPLAYER = 13,
+    MENU_CONSOLE = 16,
+    MENU_QUIT = 18,
+    MENU_PAGE_COUNT = 19,
+};
+// The open page, -1 when no menu is open; 0 is the main menu. The shell's key routing opens and
+// closes pages, the pages move between themselves.
+extern int32_t menu_page;
+// The highlighted item of the open page, reset to 0 on every page change.
+extern int32_t selected_item;
+// Keeps the keys of a frame in which the page changed away from the menus.
+extern int32_t menu_keys_blocked;
+// The offline line-up of the New Race page: one entry per rider slot; --warp rotates it.
+extern int32_t menu_lineup[RIDER_SLOTS];
+// The controls page's capture of a new key or axis for a binding; the shell's events end it
+// ("esc") or give it its pending key while it runs.
+struct BindingCapture {
+    ControlBinding* target; // NULL while no capture runs
+    const char* pending_key_name;
+    uint32_t pending_key_code;
+    double last_change; // game clock
+};
+extern BindingCapture binding_capture;
+// The recently joined servers, newest first, and the entry the "Server" field shows (-1 none).
+enum { SERVER_HISTORY_ENTRIES = 16, SERVER_HISTORY_BYTES = 128 };
+extern char server_history[SERVER_HISTORY_ENTRIES][SERVER_HISTORY_BYTES];
+extern int32_t server_history_cursor;
+// A server joined (the page's Connect, --connect): to the top of the history unless it is there
+// already; the field then shows no history entry.
+void remember_server(const char* address);
+
+// What the shell calls of the menus, which sit above it: the menus fill it when they start
+// (ui_install_shell_hooks). An empty entry means no menus: nothing is drawn, keys go to the game,
+// the settings keep their defaults.
+struct ShellMenuHooks {
+    void (*draw)(void);                         // the open page, after the scene and the HUD
+    void (*handle_key)(uint32_t key);           // a key-down while a page is open; 16 a drag
+    void (*update_hover)(void);                 // once a frame with a page open, button up
+    void (*poll_binding_capture)(void);         // once a tick while a capture runs
+    void (*end_binding_capture)(void);          // "esc" during a capture
+    void (*apply_graphics_preset)(int32_t col); // start-up, before the settings file
+    void (*read_config)(void);                  // start-up: "@config"
+    void (*write_config)(void);                 // shutdown: "@config"
+    void (*show_list_pages)(void);              // once the track, demo and series lists exist
+};
+extern ShellMenuHooks shell_menu_hooks;
+// What the shell calls of the track editor, in the editor view: filled by the editor when it
+// starts; empty entries mean no editor (its view draws nothing and takes no keys).
+struct ShellEditorHooks {
+    void (*draw)(void);
+    int (*handle_key)(uint32_t code, int pressed); // 1 when the editor took the key
+    void (*update)(void);                          // once a tick in the editor view
+};
+extern ShellEditorHooks shell_editor_hooks;
 
 // ---- Screenshots, capture and the display-mode list -------------------------------------------
 // The "Video Mode" entries: 0 "Default Fullscreen" and 1 "Windowed" (both 0 x 0), then one

@@ -96,8 +96,6 @@ struct OnlinePace {
 double advance_frame(FrameClock* clock, const TimeSource* time, const OnlinePace* online);
 // Runs every tick now due, each with its deadline; the number run.
 int32_t run_due_ticks(FrameClock* clock, double now, void (*tick)(double deadline, double now));
-// Laps the leader has completed for a gate count; 0 on a track without gates.
-int32_t laps_for_gate_count(int32_t gates, int32_t first_lap_count, int32_t lap_count);
 
 // The per-tick source of events (the platform's queue, or a test's).
 struct EventSource {
@@ -110,6 +108,13 @@ void take_tick_events(const EventSource* source, double deadline, double now,
                       void (*handle)(KoblEventCode code, int pressed));
 // Handles one event of a tick.
 void handle_tick_event(KoblEventCode code, int pressed);
+// One tick of the loop with the events of source: their routing, the controls, the client's
+// pump and the world step, unless the race waits behind a menu over the player's own rider,
+// is paused or shows the title.
+void run_loop_tick(const EventSource* events, double deadline, double now);
+// --warp, after a frame's ticks: once the leader has ridden the race, the line-up moves one
+// place and the race starts again.
+void warp_to_next_race(void);
 // The close code looked up at start-up ("close").
 extern KoblEventCode close_event_code;
 

@@ -9,7 +9,6 @@
 #include "race/race.h"
 #include "render/render.h"
 #include "terrain/terrain.h"
-#include "ui/ui.h"
 
 CameraControl camera_control = {0.0f, 10.0f, 5.0f, 0.0f, 0.0f, 0, {0.0f, 0.0f, -1.0f}};
 

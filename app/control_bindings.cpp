@@ -95,16 +95,18 @@ void bind_controls(void) {
     static const int extra[] = {BIND_PAUSE, BIND_STEP, BIND_REWIND,  BIND_SKIP,
                                 BIND_NEXT,  BIND_PREV, BIND_CONSOLE, BIND_SCREENSHOT};
     for (int b : extra) bind_one(&control_bindings[b]);
-    static const char* const names[13] = {
-        "up",    "down",        "left",         "right",   "enter",     "keypad enter", "esc",
-        "pause", "cursor-left", "cursor-right", "page up", "page down", "close"};
-    uint32_t* codes[13] = {
+    enum { NAVIGATION_KEYS = 15 };
+    static const char* const names[NAVIGATION_KEYS] = {
+        "up",           "down",      "left",  "right",       "enter",
+        "keypad enter", "esc",       "pause", "cursor-left", "cursor-right",
+        "page up",      "page down", "close", "home",        "end"};
+    uint32_t* codes[NAVIGATION_KEYS] = {
         &menu_key_codes.up,           &menu_key_codes.down,    &menu_key_codes.left,
         &menu_key_codes.right,        &menu_key_codes.enter,   &menu_key_codes.keypad_enter,
         &menu_key_codes.esc,          &menu_key_codes.pause,   &menu_key_codes.cursor_left,
         &menu_key_codes.cursor_right, &menu_key_codes.page_up, &menu_key_codes.page_down,
-        &menu_key_codes.close};
-    for (int i = 0; i < 13; i++) {
+        &menu_key_codes.close,        &menu_key_codes.home,    &menu_key_codes.end};
+    for (int i = 0; i < NAVIGATION_KEYS; i++) {
         KoblEventCode code = 0;
         kobl_lookup_key(main_window, &code, names[i]);
         *codes[i] = code;

@@ -2,7 +2,6 @@
 // the ControlVector, and the vector handed to the player's bike or to the camera.
 #include "app/app_internal.h"
 #include "race/race.h"
-#include "ui/ui.h"
 
 float control_vector[CONTROL_COUNT];
 

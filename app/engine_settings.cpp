@@ -4,9 +4,7 @@
 #include "app/app_internal.h"
 #include "bike/bike.h"
 #include "terrain/terrain.h"
-#include "ui/ui.h"
 
-int32_t framebuffers_available;
 int32_t shaders_available;
 
 static double clamp_range(double v, double lo, double hi) {

@@ -6,12 +6,10 @@
 
 #include "app/app_internal.h"
 #include "bike/bike.h"
-#include "editor/editor.h"
 #include "net/net.h"
 #include "race/race.h"
 #include "render/render.h"
 #include "terrain/terrain.h"
-#include "ui/ui.h"
 
 static int is_binding(int32_t binding, KoblEventCode code) {
     KoblEventCode bound = control_bindings[binding].key_code;
@@ -72,12 +70,14 @@ int32_t followed_slot_after(int32_t direction) {
 
 static void handle_game_key(KoblEventCode code, int pressed) {
     if (loop_state.view != VIEW_EDITOR && is_binding(BIND_CONSOLE, code) && pressed) {
-        menu_page = 16;
+        menu_page = MENU_CONSOLE;
         selected_item = 0;
         return;
     }
     if (loop_state.view == VIEW_TITLE) return;
-    if (loop_state.view == VIEW_EDITOR && editor_handle_key(code, pressed)) return;
+    if (loop_state.view == VIEW_EDITOR && shell_editor_hooks.handle_key &&
+        shell_editor_hooks.handle_key(code, pressed))
+        return;
     if (is_binding(BIND_PAUSE, code) && pressed && !net_is_connecting())
         loop_state.paused = !loop_state.paused;
     if (is_binding(BIND_STEP, code) && pressed && loop_state.paused) step_world();
@@ -95,10 +95,14 @@ static void handle_game_key(KoblEventCode code, int pressed) {
     }
 }
 
+static void send_menu_key(uint32_t code) {
+    if (shell_menu_hooks.handle_key) shell_menu_hooks.handle_key(code);
+}
+
 // While a capture runs a key press is the new binding (or "esc" ends it); nothing else sees it.
 static void feed_binding_capture(KoblEventCode code) {
     if (code == menu_key_codes.esc) {
-        end_binding_capture();
+        if (shell_menu_hooks.end_binding_capture) shell_menu_hooks.end_binding_capture();
         return;
     }
     if (binding_capture.pending_key_name) return;
@@ -129,16 +133,16 @@ void handle_tick_event(KoblEventCode code, int pressed) {
         return;
     }
     if (menu_key_codes.esc != 0 && code == menu_key_codes.esc && pressed) {
-        if (menu_page == -1) {
-            menu_page = 0;
+        if (menu_page == MENU_CLOSED) {
+            menu_page = MENU_MAIN;
             selected_item = 0;
-            handle_menu_key(code);
+            send_menu_key(code);
             return;
         }
-        menu_page = -1;
+        menu_page = MENU_CLOSED;
         selected_item = 0;
-    } else if (menu_page != -1) {
-        if (pressed) handle_menu_key(code);
+    } else if (menu_page != MENU_CLOSED) {
+        if (pressed) send_menu_key(code);
         if (!track_folder) loop_state.view = VIEW_TITLE;
         return;
     }

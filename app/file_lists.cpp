@@ -7,10 +7,6 @@
 #include "app/app_internal.h"
 #include "race/race.h"
 
-TrackList track_list;
-DemoList demo_list;
-SeriesList series_list;
-
 static char* copy_text(const char* text, size_t length) {
     char* copy = (char*)xmalloc((uint32_t)length + 1);
     memcpy(copy, text, length);

@@ -3,11 +3,9 @@
 #include <GL/gl.h>
 
 #include "app/app_internal.h"
-#include "editor/editor.h"
 #include "net/net.h"
 #include "race/race.h"
 #include "render/render.h"
-#include "ui/ui.h"
 
 // "Paused", and online while only watching, the warm-up note: centred in a frame 30 units high.
 static void draw_loop_notes(void) {
@@ -49,9 +47,10 @@ int draw_frame(const KoblFrame* frame) {
         break;
     case VIEW_TV:
         draw_tv_view();
+        if (o->hud) draw_tv_rider_name(slot);
         break;
     case VIEW_EDITOR:
-        editor_draw();
+        if (shell_editor_hooks.draw) shell_editor_hooks.draw();
         break;
     default:
         draw_title_screen("");
@@ -61,7 +60,7 @@ int draw_frame(const KoblFrame* frame) {
     if (o->record_video && !loop_state.paused && loop_state.view != VIEW_TITLE)
         capture_video_frame(width, height);
     draw_loop_notes();
-    draw_menu();
+    if (shell_menu_hooks.draw) shell_menu_hooks.draw();
     save_pending_screenshot(width, height);
     if (o->glfinish) glFinish();
     return kobl_end_frame(main_window);

@@ -2,12 +2,11 @@
 // the engine sounds, turns the real time that passed into simulated time and runs the fixed
 // ticks of 1/128 s that fit, each with the input events that happened during it.
 #include "app/app_internal.h"
-#include "editor/editor.h"
 #include "net/net.h"
 #include "race/race.h"
+#include "render/render.h"
 #include "sound/sound.h"
 #include "terrain/terrain.h"
-#include "ui/ui.h"
 
 LoopState loop_state = {VIEW_RIDER, 0, -1, 0, {0, 0}, {NULL, NULL}};
 
@@ -26,10 +25,14 @@ static void mix_engine_sounds(void) {
     double base;
     if (loop_state.paused || loop_state.view == VIEW_EDITOR)
         base = 0.0;
-    else if (menu_page == -1)
+    else if (menu_page == MENU_CLOSED)
         base = 1.0;
     else
         base = loop_state.followed_is_player ? 0.0 : 0.25;
+    // The notes are heard from the camera the frame was just drawn from.
+    const float* r = scene_camera.rotation;
+    const float right[3] = {r[0], r[3], r[6]};
+    engine_sound_set_listener(scene_camera.position, right, scene_camera.velocity);
     double master = base * get_setting_number("volume") * 0.1;
     double others = master * get_setting_number("comp_volume") * 0.1;
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
@@ -49,17 +52,18 @@ static int platform_next_until(KoblEventCode* code, int* pressed, int32_t second
 }
 static const EventSource platform_events = {platform_next, platform_next_until};
 
-static void run_tick(double deadline, double now) {
-    take_tick_events(&platform_events, deadline, now, handle_tick_event);
-    if (binding_capture.target) poll_binding_capture();
+void run_loop_tick(const EventSource* events, double deadline, double now) {
+    take_tick_events(events, deadline, now, handle_tick_event);
+    if (binding_capture.target && shell_menu_hooks.poll_binding_capture)
+        shell_menu_hooks.poll_binding_capture();
     build_control_vector(control_vector);
     int connecting = net_is_connecting();
     // With the player's own rider followed, an open menu freezes the race offline.
-    if (loop_state.followed_is_player && menu_page != -1 && !connecting) return;
+    if (loop_state.followed_is_player && menu_page != MENU_CLOSED && !connecting) return;
     if (loop_state.view == VIEW_EDITOR) {
-        editor_update();
+        if (shell_editor_hooks.update) shell_editor_hooks.update();
         if (!connecting) return;
-    } else if (menu_page == -1 && loop_state.view != VIEW_TITLE) {
+    } else if (menu_page == MENU_CLOSED && loop_state.view != VIEW_TITLE) {
         apply_tick_controls(control_vector);
     }
     if (connecting) loop_state.paused = 0;
@@ -79,18 +83,22 @@ static void read_cursor(void) {
             loop_state.cursor_axes[axis] ? kobl_read_axis(loop_state.cursor_axes[axis]) : 0;
     mouse_x = loop_state.cursor[0];
     mouse_y = loop_state.cursor[1];
-    if (menu_page == -1) return;
-    if (!mouse_button_held)
-        update_menu_hover();
-    else if (before[0] != loop_state.cursor[0] || before[1] != loop_state.cursor[1])
-        handle_menu_key(16); // the mouse moved with its button held: a drag
+    if (menu_page == MENU_CLOSED) return;
+    if (!mouse_button_held) {
+        if (shell_menu_hooks.update_hover) shell_menu_hooks.update_hover();
+    } else if (before[0] != loop_state.cursor[0] || before[1] != loop_state.cursor[1]) {
+        // the mouse moved with its button held: a drag
+        if (shell_menu_hooks.handle_key) shell_menu_hooks.handle_key(16);
+    }
 }
 
-// --warp: once the leader has ridden the race, the line-up moves one place and it starts again.
-static void warp_to_next_race(void) {
+static void run_tick(double deadline, double now) {
+    run_loop_tick(&platform_events, deadline, now);
+}
+
+void warp_to_next_race(void) {
     if (!frame_clock.warp || loop_state.view == VIEW_TITLE || standings_count <= 0) return;
-    int32_t laps = laps_for_gate_count(standings[0].gates_passed, first_lap_entry_count,
-                                       normal_lap_entry_count);
+    int32_t laps = laps_for_gate_count(standings[0].gates_passed);
     if (laps < race_state.finishing_lap) return;
     int32_t last = menu_lineup[RIDER_SLOTS - 1];
     for (int32_t slot = RIDER_SLOTS - 1; slot > 0; slot--)

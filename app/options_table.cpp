@@ -6,9 +6,6 @@
 #include <string.h>
 
 #include "app/app_internal.h"
-#include "ui/ui.h"
-
-CommandLineOptions command_line_options;
 
 static const CommandLineOptions option_defaults = {
     .fugly = 0,
@@ -105,13 +102,7 @@ static void apply_connect(const char* address) {
     static const char scheme[] = "vantrel:";
     if (strncmp(address, scheme, sizeof scheme - 1) == 0) address += sizeof scheme - 1;
     set_setting_text("server_name", address);
-    const char* field = get_setting_text("server_name");
-    if (field[0] && strcmp(field, server_history[0]) != 0) {
-        memmove(server_history[1], server_history[0],
-                sizeof server_history - sizeof server_history[0]);
-        snprintf(server_history[0], sizeof server_history[0], "%s", field);
-        server_history_cursor = -1;
-    }
+    remember_server(get_setting_text("server_name"));
     o.server_address = address;
 }
 

@@ -9,7 +9,6 @@
 #include "race/race.h"
 #include "render/render.h"
 #include "terrain/terrain.h"
-#include "ui/ui.h"
 
 void orbit_control(const float controls[CONTROL_COUNT]) {
     CameraControl* c = &camera_control;

@@ -2,7 +2,6 @@
 // can change them at any moment.
 #include "app/app_internal.h"
 #include "render/render.h"
-#include "ui/ui.h"
 
 void publish_render_settings(void) {
     RenderSettings* s = &render_settings;

@@ -8,7 +8,6 @@
 #include "net/net.h"
 #include "race/race.h"
 #include "sound/sound.h"
-#include "ui/ui.h"
 
 // Names the step on the progress screen and in the log.
 static void progress(const char* text) {
@@ -33,7 +32,7 @@ void shut_down(void) {
     close_audio_capture();
     engine_sound_free_tables();
     progress("Writing config files");
-    write_config();
+    if (shell_menu_hooks.write_config) shell_menu_hooks.write_config();
     net_cleanup();
     progress("Freeing memory (2)");
     free_track_and_series_lists();

@@ -12,7 +12,6 @@
 #include "race/race.h"
 #include "sound/sound.h"
 #include "terrain/terrain.h"
-#include "ui/ui.h"
 
 KoblAudio* shell_audio;
 
@@ -71,7 +70,6 @@ static void set_up_graphics(void) {
     kobl_log("GL_RENDERER: %s\n", gl_capabilities.renderer);
     kobl_log("GL_VERSION: %s\n", gl_capabilities.version);
     kobl_log("GL_EXTENSIONS: %s\n", gl_capabilities.extensions);
-    framebuffers_available = gl_capabilities.has_framebuffer_object;
     shaders_available = gl_capabilities.has_fragment_shader && gl_capabilities.texture_units > 3;
     if (get_setting_choice("ground_mipmaps") == 0) o->ground_mipmaps = 0;
     o->shaders = get_setting_choice("use_shader") == 1 && shaders_available;
@@ -136,11 +134,11 @@ static int read_settings_and_options(int argc, char** argv) {
     detect_mmx();
     if (!mmx_available) kobl_log("This CPU does not have MMX!\n");
     command_line_options.mmx = mmx_available;
-    apply_graphics_preset(0);
+    // The level's own values, so a first start (no settings file yet) rides and saves them.
+    apply_stability((int32_t)bike_setup.stability.value);
+    if (shell_menu_hooks.apply_graphics_preset) shell_menu_hooks.apply_graphics_preset(0);
     build_texture_choices();
-    read_config();
-    // The loading screens project with the player's field of view.
-    progress_fov_number = &fov_number;
+    if (shell_menu_hooks.read_config) shell_menu_hooks.read_config();
     OptionCursor cursor;
     option_cursor_init(&cursor, argc, argv);
     engine_sound_clear_streams();
@@ -183,7 +181,7 @@ int run_game(int argc, char** argv) {
     }
     build_demo_list(names);
     build_series_list(names);
-    show_list_pages();
+    if (shell_menu_hooks.show_list_pages) shell_menu_hooks.show_list_pages();
     const char* start_track = command_line_options.track_name ? command_line_options.track_name
                                                               : get_setting_text("track");
     int32_t track_index = find_track_folder(start_track);
@@ -223,7 +221,7 @@ int run_game(int argc, char** argv) {
         start_first_race();
         screen_width = command_line_options.window_width;
         screen_height = command_line_options.window_height;
-        menu_page = command_line_options.server_address ? -1 : 0;
+        menu_page = command_line_options.server_address ? MENU_CLOSED : MENU_MAIN;
         frame_clock_start(&frame_clock, read_platform_time());
         kobl_log("Entering the main loop\n");
         run_main_loop();

@@ -6,8 +6,6 @@
 
 #include "app/app_internal.h"
 
-FrameClock frame_clock = {1.0 / 128.0, 0.0, 0.0, 0.0, 1.0, 0.0, {}, 0.0f, 0};
-
 // The largest advance of one frame: a slow frame slows the game instead of piling up ticks.
 static const double max_frame_advance = 0.125;
 
@@ -72,10 +70,4 @@ double read_platform_time(void) {
     int32_t seconds, microseconds;
     kobl_get_time(&seconds, &microseconds);
     return seconds + microseconds * 1e-6;
-}
-
-int32_t laps_for_gate_count(int32_t gates, int32_t first_lap_count, int32_t lap_count) {
-    // A track without timing gates has no laps to count (and nothing to divide by).
-    if (lap_count <= 0 || gates < first_lap_count) return 0;
-    return (gates - first_lap_count) / lap_count + 1;
 }

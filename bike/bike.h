@@ -6,6 +6,7 @@
 #include <ode/ode.h>
 #include <stdint.h>
 
+#include "bike/world.h"
 #include "core/core.h"
 
 // ---- Physics world --------------------------------------------------------------------------
@@ -192,11 +193,6 @@ struct WheelContact {
 // One rider's motorcycle and body: seven rigid bodies joined by six joints in physics_world,
 // with everything the simulation, drawing, timing, AI and network keep per rider. Other
 // subsystems read it through the bike_get_ calls and change it through the bike_set_ calls.
-
-// Until the texture and model layers are merged these are spelled here as well; a repeated
-// typedef of the same type is harmless.
-typedef uint32_t TextureId;
-struct Model;
 
 enum BikeBody {
     BIKE_FRAME,
@@ -552,6 +548,9 @@ float bike_get_lap_time(const Bike* bike, int32_t lap);
 int bike_check_finished(Bike* bike);
 // Real timing gates among the first positions of the race sequence (the AI's sections).
 int32_t count_timing_gates(int32_t positions);
+// Where the gate the rider must pass next stands; the frame body's own position on a track
+// without gates (the riding line's end, and the realign's aim when there is no line).
+void bike_get_next_gate_position(const Bike* bike, float out[3]);
 
 // ---- Rider feet -----------------------------------------------------------------------------
 // Where the rider's feet belong in the bike's present pose: on the pegs, on the ground while
@@ -649,7 +648,8 @@ void bike_apply_packed_state(Bike* bike, const PackedRiderState* target,
 // The player's bike and riding aids, 57 values in menu units (degrees, mph, clicks) in the
 // widget records the setup pages draw: the menus edit them in place, the settings file and the
 // setup files read and write them as "key=value" lines, apply_bike_setup hands them to a bike.
-// Until the menus keep these records themselves, the bike keeps them here.
+// The bike keeps them because the setup's reading, writing and applying live here, below the
+// menus.
 enum { BIKE_SETUP_VALUES = 57, BIKE_SETUP_MODELS = BIKE_DEFINITION_COUNT };
 struct BikeSetup {
     UiChoice bike; // the 68 models in the menu's order
@@ -686,8 +686,11 @@ int read_bike_setup_key(const char* key, const char* value);
 // The 57 setup lines in their fixed order, after the settings file's own keys and into setup
 // files; 1 when every line was written.
 int write_bike_setup(FileStream* stream);
-// Once at start-up before the settings file, and whenever the stability level changes: the
-// fifteen advanced stability values of a level 0..100.
+// The fifteen advanced stability values of a level 0..100, each on a straight line between the
+// values of the levels 0, 20, 40, 60, 80 and 100. The shell calls it once at start-up with the
+// default level, before the settings file is read (so a first start rides the level's values,
+// and a settings file's own values win over them); the setup page calls it whenever the
+// stability level changes.
 void apply_stability(int32_t level);
 // After a setup change and at the race restart: the setup in the bike's own units through its
 // setters; refused (and after a second refusal within 10 s reported) while the bike moves.
@@ -699,5 +702,23 @@ int write_bike_setup_file(const char* name);
 // The bike-graphics picture prefix of the chosen model ("450uxfv2016-"), for the start-up's
 // picture lists; "" when the model has no definition.
 const char* bike_setup_graphics_prefix(void);
+// The four picture choices of the setup, in the order the setup page lists them.
+enum {
+    BIKE_PICTURE_GEAR,
+    BIKE_PICTURE_HELMET,
+    BIKE_PICTURE_BIKE,
+    BIKE_PICTURE_WHEELS,
+    BIKE_PICTURE_LISTS
+};
+// At start-up (gear, helmet, wheels) and for every model chosen (bike graphics): a choice takes
+// the display names and the "@" names behind them (paths may be NULL: no pictures to name); an
+// empty list keeps what the choice had. The arrays stay the caller's.
+void bike_setup_set_picture_list(int32_t list, const char** names, const char* const* paths,
+                                 int32_t count);
+// The chosen model's bike-graphics choice built again from the files (selection back to the
+// first entry); a model without a definition keeps its pictures.
+void bike_setup_list_bike_pictures(void);
+// The "@" name of a choice's selected picture; NULL for "default" or a list without paths.
+const char* bike_setup_chosen_picture(int32_t list);
 // The setup's first values, as a player without a settings file starts (tests, a fresh start).
 void bike_setup_reset(void);

@@ -23,6 +23,17 @@ const float* bike_design_position(const BikeDefinition* d, int32_t body) {
     }
 }
 
+void bike_seat_offset(const Bike* bike, float offset[3]) {
+    const BikeDefinition* d = &bike->definition;
+    for (int i = 0; i < 3; i++) offset[i] = d->rider_position[i] - d->frame_position[i];
+}
+
+void bike_seat_point(const Bike* bike, dVector3 out) {
+    float offset[3];
+    bike_seat_offset(bike, offset);
+    dBodyGetRelPointPos(bike->bodies[BIKE_FRAME], offset[0], offset[1], offset[2], out);
+}
+
 void set_frame_body_mass(dBodyID body, const BikeDefinition* d, float frame_total) {
     dMass mass;
     dMassSetBoxTotal(&mass, frame_total, d->frame_box[0], d->frame_box[1], d->frame_box[2]);

@@ -202,7 +202,7 @@ const BikeDefinition* find_bike_definition(const char* name) {
 }
 
 float bike_interpolate_range(const float range[2], float setting) {
-    if (setting < 0) setting = 0;
+    if (!(setting >= 0)) setting = 0; // a NaN too
     if (setting > 1) setting = 1;
     return range[0] + setting * (range[1] - range[0]);
 }

@@ -255,8 +255,13 @@ int shape_collide_wheel(CollisionShape* shape, dBodyID body, const float positio
                         const float rotation[9], WheelContact* wheel, int mode);
 
 // ---- Bike record and lifecycle --------------------------------------------------------------
-// The design position of a body (Part of the definition: frame, axles, fork, swingarm, rider).
+// The design position of a body, from its definition (frame, axles, fork, swingarm, rider).
 const float* bike_design_position(const BikeDefinition* definition, int32_t body);
+// The seat: the rider's design position relative to the frame's (offset, in the frame body's
+// coordinates), and where that point is now in the world (the rider springs pull toward it,
+// and the rider is put there to be joined to the frame).
+void bike_seat_offset(const Bike* bike, float offset[3]);
+void bike_seat_point(const Bike* bike, dVector3 out);
 // Frame body: a solid box of frame_total slugs with the definition's sides; rider body: a solid
 // sphere of rider_total slugs, radius 1 ft.
 void set_frame_body_mass(dBodyID body, const BikeDefinition* definition, float frame_total);
@@ -294,9 +299,10 @@ void find_normal_and_spec_maps(TextureId* normal_out, TextureId* spec_out, const
                                const char* default_picture_name);
 
 // ---- Accessors and setters ------------------------------------------------------------------
-// value held within low..high (a NaN stays as it is, like every comparison-based clamp).
+// value held within low..high; a NaN (a broken input, a damaged file) becomes low, since ODE
+// aborts on a NaN and a tile index cast from one is garbage.
 inline float bike_clamp(float value, float low, float high) {
-    if (value < low) return low;
+    if (!(value >= low)) return low;
     if (value > high) return high;
     return value;
 }
@@ -335,6 +341,9 @@ struct Heightfield;
 float physics_terrain_height(const Heightfield* heightfield, float x, float z);
 // The steering axis (unit, design coordinates): fork upper minus fork lower.
 Vec3 bike_steering_axis(const BikeDefinition* definition);
+// The first friction value of the tile under the front wheel at world (x, z), at least 0.125;
+// a position off the map (or not a number) takes the nearest edge tile.
+float front_grip(const Vec3 wheel);
 // Turns the front end about the steering axis by torque, the frame taking the reaction.
 void bike_apply_steering_torque(Bike* bike, float torque);
 // Stage of the bike step outside arcade mode: the steering and stability controller.
@@ -504,9 +513,9 @@ extern const BikeSetupKey bike_setup_keys[BIKE_SETUP_VALUES];
 extern const BikeSetup bike_setup_defaults;
 // The widget of a key within a setup record.
 void* bike_setup_widget(BikeSetup* setup, const BikeSetupKey* key);
-// The chosen model's bike-graphics choice built again from the files (selection back to the
-// first entry).
-void bike_setup_list_bike_pictures(void);
+
+// The four picture choices back to their one "default" entry, with no names behind them.
+void bike_setup_forget_picture_lists(void);
 
 // ---- Roost and ruts -------------------------------------------------------------------------
 struct RoostType;

@@ -1,7 +1,6 @@
 // Bike against bike: every part of one against every part of the other, the choice between
 // joints and penalty forces, and the crash-immunity rules of who ran into whom.
 #include "bike/bike_internal.h"
-#include "race/race.h"
 
 enum {
     FRONT_END_PARTS = 2 | 16, // front wheel and lower fork

@@ -46,11 +46,8 @@ void bike_reset_pose(Bike* bike) {
     bike->wake_level = 1;
 
     // The rider sits on the frame again; a crash took it off its joint.
-    const BikeDefinition* d = &bike->definition;
-    float offset[3];
-    for (int i = 0; i < 3; i++) offset[i] = d->rider_position[i] - d->frame_position[i];
     dVector3 seat;
-    dBodyGetRelPointPos(bike->bodies[BIKE_FRAME], offset[0], offset[1], offset[2], seat);
+    bike_seat_point(bike, seat);
     dBodySetPosition(bike->bodies[BIKE_RIDER], seat[0], seat[1], seat[2]);
     dJointAttach(bike->joints[BIKE_RIDER_JOINT], bike->bodies[BIKE_RIDER],
                  bike->bodies[BIKE_FRAME]);

@@ -3,7 +3,6 @@
 #include <math.h>
 
 #include "bike/bike_internal.h"
-#include "net/net.h"
 
 namespace {
 

@@ -17,10 +17,6 @@ const char* const renamed_models[][2] = {{"qaf250", "qaf250(2008)"},
                                          {"lmz250", "lmz250(2008)"},
                                          {"jt250f", "jt250f(2008)"}};
 
-// The bike-graphics choice's own lists, rebuilt for every model read.
-GrowableArray bike_picture_paths;
-GrowableArray bike_picture_names;
-
 const BikeSetupKey* find_key(const char* key) {
     for (const BikeSetupKey& k : bike_setup_keys)
         if (strcmp(k.key, key) == 0) return &k;
@@ -71,35 +67,6 @@ void remove_file(const char* name) {
 }
 
 } // namespace
-
-const char* bike_setup_graphics_prefix(void) {
-    static char prefix[256];
-    prefix[0] = 0;
-    const UiChoice* bike = &bike_setup.bike;
-    if (bike->selected < 0 || bike->selected >= bike->count) return prefix;
-    const BikeDefinition* d = find_bike_definition(bike->entries[bike->selected]);
-    if (!d || !d->bike_texture_name) return prefix;
-    // "@450uxfv2016.png" gives "450uxfv2016-".
-    const char* name =
-        d->bike_texture_name[0] == '@' ? d->bike_texture_name + 1 : d->bike_texture_name;
-    size_t length = strlen(name);
-    if (length >= 4 && strcmp(name + length - 4, ".png") == 0) length -= 4;
-    if (length > sizeof prefix - 2) length = sizeof prefix - 2;
-    memcpy(prefix, name, length);
-    prefix[length] = '-';
-    prefix[length + 1] = 0;
-    return prefix;
-}
-
-void bike_setup_list_bike_pictures(void) {
-    UiChoice* pictures = &bike_setup.bike_texture;
-    const char* prefix = bike_setup_graphics_prefix();
-    pictures->selected = 0;
-    if (!prefix[0]) return;
-    list_texture_choices(&bike_picture_paths, &bike_picture_names, prefix);
-    pictures->entries = (const char**)bike_picture_names.data;
-    pictures->count = bike_picture_names.count;
-}
 
 int read_bike_setup_key(const char* key, const char* value) {
     const BikeSetupKey* k = find_key(key);

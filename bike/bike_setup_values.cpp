@@ -187,4 +187,5 @@ void bike_setup_reset(void) {
         else
             ui_text_field_set((UiTextField*)widget, texts[text++]);
     }
+    bike_setup_forget_picture_lists();
 }

@@ -3,7 +3,6 @@
 #include <math.h>
 
 #include "bike/bike_internal.h"
-#include "race/race.h"
 
 static float frame_speed_squared(const Bike* bike) {
     return v3_length_squared(v3_from_dreal(dBodyGetLinearVel(bike->bodies[BIKE_FRAME])));

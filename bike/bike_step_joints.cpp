@@ -1,7 +1,6 @@
 // The bike step's joint work: the short-lived motor that turns a bike on the spot, and the
 // cancellation of whatever net force the bike's own joints put into it.
 #include "bike/bike_internal.h"
-#include "race/race.h"
 
 void bike_spin_about_vertical(dBodyID body, float rate, float fmax) {
     dJointID motor = dJointCreateAMotor(physics_world, contact_joint_group);

@@ -24,9 +24,7 @@ void bike_rider_springs_stage(Bike* bike) {
     Vec3 up = v3((float)r[1], (float)r[5], (float)r[9]);
     Vec3 rearward = v3((float)r[2], (float)r[6], (float)r[10]);
     dVector3 seat;
-    dBodyGetRelPointPos(frame, d->rider_position[0] - d->frame_position[0],
-                        d->rider_position[1] - d->frame_position[1],
-                        d->rider_position[2] - d->frame_position[2], seat);
+    bike_seat_point(bike, seat);
     Vec3 offset =
         v3_sub(v3_from_dreal(seat), v3_from_dreal(dBodyGetPosition(bike->bodies[BIKE_RIDER])));
     float dy = v3_dot(offset, up);       // positive: the rider is below the seat point

@@ -1,4 +1,4 @@
-// Small body routines the bike Parts and the AI share: the lean of a body and the horizontal
+// Small body routines the bike and the AI share: the lean of a body and the horizontal
 // drag toward a velocity.
 #include <math.h>
 

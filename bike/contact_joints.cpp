@@ -3,8 +3,8 @@
 
 #include "bike/bike_internal.h"
 
-// Until the shell's start-up sequence exists these are only defined here; the shell creates the
-// world and the group at start-up and destroys them when it frees the race.
+// Kept with the bike, which makes every body and joint in them; the shell creates both at
+// start-up, and freeing the race at shutdown destroys them.
 dWorldID physics_world;
 dJointGroupID contact_joint_group;
 

@@ -3,8 +3,6 @@
 #include <math.h>
 
 #include "bike/bike_internal.h"
-#include "net/net.h"
-#include "race/race.h"
 
 static Vec3 body_velocity(dBodyID body) {
     return v3_from_dreal(dBodyGetLinearVel(body));
@@ -96,13 +94,10 @@ static void hold_tumbling_rider(Bike* bike) {
 
 // The crash is over: the rider on the seat, facing as the bike does, joined to it again.
 static void remount_rider(Bike* bike) {
-    const BikeDefinition* d = &bike->definition;
     dBodyID frame = bike->bodies[BIKE_FRAME];
     dBodyID rider = bike->bodies[BIKE_RIDER];
     dVector3 seat;
-    dBodyGetRelPointPos(frame, d->rider_position[0] - d->frame_position[0],
-                        d->rider_position[1] - d->frame_position[1],
-                        d->rider_position[2] - d->frame_position[2], seat);
+    bike_seat_point(bike, seat);
     dBodySetPosition(rider, seat[0], seat[1], seat[2]);
     dBodySetRotation(rider, dBodyGetRotation(frame));
     dJointAttach(bike->joints[BIKE_RIDER_JOINT], rider, frame);

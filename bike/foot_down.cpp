@@ -2,9 +2,7 @@
 // the realign that pivots a fallen, nearly stopped bike back toward the riding line.
 #include <math.h>
 
-#include "ai/ai.h"
 #include "bike/bike_internal.h"
-#include "race/race.h"
 #include "terrain/terrain.h"
 
 static const float pi = (float)M_PI;
@@ -97,8 +95,13 @@ static void dab_push(Bike* bike, float q, float lean) {
 static int realign(Bike* bike, float turn_rate) {
     dBodyID frame = bike->bodies[BIKE_FRAME];
     Vec3 position = v3_from_dreal(dBodyGetPosition(frame));
+    // Without the AI there is no riding line, and the aim is the next gate, as on a section
+    // no line has been learned for.
     float target[3];
-    autopilot_line_target(bike, target, 0);
+    if (bike_ai_hooks.line_target)
+        bike_ai_hooks.line_target(bike, target);
+    else
+        bike_get_next_gate_position(bike, target);
     Vec3 d = v3_sub(v3_from(target), position);
     const dReal* r = dBodyGetRotation(frame);
     float kx = (float)r[2], kz = (float)r[10];

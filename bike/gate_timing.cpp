@@ -1,7 +1,6 @@
 // Per-rider gate timing along the race's gate sequence: positions passed, the tick of each,
 // laps, lap times and the finish.
 #include "bike/bike_internal.h"
-#include "race/race.h"
 
 // The laps a rider can ride while no finishing lap is set (a timed race still running, or
 // practice): as many as the longest race by laps, the time trial's 1000.
@@ -17,13 +16,8 @@ static int64_t lap_end_position(int64_t lap) {
     return first_lap_entry_count - 1 + (lap - 1) * normal_lap_entry_count;
 }
 
-static int32_t completed_laps(int32_t count) {
-    if (count < first_lap_entry_count) return 0;
-    return (count - first_lap_entry_count) / normal_lap_entry_count + 1;
-}
-
 static int is_timing_entry(int32_t position) {
-    return gate_sequence[position] < 100000;
+    return gate_sequence[position] < PASS_THROUGH_ENTRY;
 }
 
 int32_t bike_get_gate_count(const Bike* bike) {
@@ -76,12 +70,12 @@ void bike_set_gate_tick(Bike* bike, int32_t k, int32_t tick) {
 
 int32_t bike_get_lap(const Bike* bike) {
     if (!has_timing()) return 0;
-    return completed_laps(bike->gate_count);
+    return laps_for_gate_count(bike->gate_count);
 }
 
 float bike_get_lap_time(const Bike* bike, int32_t lap) {
     if (!has_timing()) return 0;
-    int32_t done = completed_laps(bike->gate_count);
+    int32_t done = laps_for_gate_count(bike->gate_count);
     if (lap < 0) lap = done;
     if (lap <= 0 || lap > done || first_lap_entry_count == 0) return 0;
     int32_t end = bike_get_gate_tick(bike, (int32_t)lap_end_position(lap));
@@ -121,4 +115,18 @@ int32_t count_timing_gates(int32_t positions) {
     count = first_lap_timing_gates + q * normal_lap_timing_gates;
     for (int32_t j = 0; j < r; j++) count += is_timing_entry(n + j);
     return count;
+}
+
+void bike_get_next_gate_position(const Bike* bike, float out[3]) {
+    out[0] = out[1] = out[2] = 0;
+    if (!timing_gates || timing_gate_count <= 0) {
+        const dReal* p = dBodyGetPosition(bike->bodies[BIKE_FRAME]);
+        for (int k = 0; k < 3; k++) out[k] = (float)p[k];
+        return;
+    }
+    int32_t gate = gate_for_gate_count(bike->gate_count);
+    if (gate < 0 || gate >= timing_gate_count) gate = 0;
+    out[0] = timing_gates[gate].x;
+    out[1] = timing_gates[gate].y;
+    out[2] = timing_gates[gate].z;
 }

@@ -1,6 +1,5 @@
 // The gearbox: the rider's shift input and the automatic shifting.
 #include "bike/bike_internal.h"
-#include "race/race.h"
 
 // The wanted gear, held within the box and stepped down past gears the model does not have.
 static int32_t existing_gear(const Bike* bike, int32_t gear) {

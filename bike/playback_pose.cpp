@@ -135,7 +135,6 @@ int32_t packed_gear(const Bike* bike, uint32_t bits) {
 }
 
 void bike_reattach_rider(Bike* bike) {
-    const BikeDefinition* d = &bike->definition;
     dBodyID frame = bike->bodies[BIKE_FRAME], rider = bike->bodies[BIKE_RIDER];
     dVector3 kept_position;
     dQuaternion kept_quaternion;
@@ -144,10 +143,8 @@ void bike_reattach_rider(Bike* bike) {
     for (int32_t i = 0; i < 3; i++) kept_position[i] = p[i];
     for (int32_t i = 0; i < 4; i++) kept_quaternion[i] = q[i];
     // The joint takes its frame from where the rider is when attached: the seat.
-    double local[3];
-    design_offset(d->rider_position, d->frame_position, local);
     dVector3 seat;
-    world_point(frame, local, seat);
+    bike_seat_point(bike, seat);
     place_body(rider, seat);
     dBodySetRotation(rider, dBodyGetRotation(frame));
     dJointAttach(bike->joints[BIKE_RIDER_JOINT], rider, frame);

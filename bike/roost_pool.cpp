@@ -1,7 +1,8 @@
 // The pool of roost particles: a fixed set, each shown through its own billboard of the track,
 // handed out by spawning and taken back when a falling particle reaches the ground.
+#include <string.h>
+
 #include "bike/bike_internal.h"
-#include "race/race.h"
 #include "terrain/terrain.h"
 
 RoostPool roost_pool;
@@ -45,8 +46,17 @@ int move_particle(RoostParticle* p, const Heightfield* hf) {
 } // namespace
 
 void roost_pool_init(void) {
+    // Untinted, one foot square and without a picture (not drawn) at the origin, as a track
+    // billboard without a name would be; spawning moves and dresses it.
+    Billboard blank;
+    memset(&blank, 0, sizeof blank);
+    blank.tint[0] = blank.tint[1] = blank.tint[2] = blank.tint[3] = 255;
+    const Heightfield* hf = current_terrain;
+    blank.y = hf && hf->heights ? terrain_height_at(hf, 0, 0) : 0.0f;
+    blank.height = 1;
+    blank.width_factor = 1;
     for (int32_t i = 0; i < ROOST_PARTICLES; i++)
-        roost_pool.particles[i].billboard = add_billboard(0, 0, 0, 1, 1, NULL);
+        roost_pool.particles[i].billboard = append_billboard(&blank);
     roost_pool.linked = 1;
 }
 

@@ -4,7 +4,6 @@
 #include <math.h>
 
 #include "bike/bike_internal.h"
-#include "race/race.h"
 #include "terrain/terrain.h"
 
 int32_t roost_density = 1000;

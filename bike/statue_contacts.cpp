@@ -1,7 +1,6 @@
 // Each simulated bike's contact pass of a tick: the ground, then the statues listed in the grid
 // cells around it, each once, in index order.
 #include "bike/bike_internal.h"
-#include "race/race.h"
 
 // The merged statue list of a pass covering several cells; kept from pass to pass so nothing is
 // allocated once they have grown.

@@ -3,7 +3,6 @@
 #include <math.h>
 
 #include "bike/bike_internal.h"
-#include "race/race.h"
 #include "terrain/terrain.h"
 
 GrowableArray statue_grid[STATUE_GRID_CELLS];

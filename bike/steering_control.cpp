@@ -6,10 +6,6 @@
 #include "bike/bike_internal.h"
 #include "terrain/terrain.h"
 
-namespace {
-
-const float quarter_turn = (float)(M_PI / 4);
-
 // The first friction value of the tile under the front wheel, at least 0.125.
 float front_grip(const Vec3 wheel) {
     const Heightfield* hf = current_terrain;
@@ -22,6 +18,10 @@ float front_grip(const Vec3 wheel) {
     }
     return grip < 0.125f ? 0.125f : grip;
 }
+
+namespace {
+
+const float quarter_turn = (float)(M_PI / 4);
 
 // Height of the front tyre's bottom above the ground; far above it when no ground is loaded.
 float front_clearance(const Bike* bike, const Vec3 wheel) {

@@ -28,7 +28,7 @@ void bike_tether_crashed_rider(Bike* bike) {
     // 5 ft of slack at 512 ticks, none from 128 on.
     float slack = 5 * bike_clamp((float)(bike->crash_timer - 128) / 384, 0, 1);
     float seat[3];
-    for (int i = 0; i < 3; i++) seat[i] = d->rider_position[i] - d->frame_position[i];
+    bike_seat_offset(bike, seat);
     // The centre onto the seat; two far points turn him upright and facing forward.
     static const float offsets[3][3] = {{0, 0, 0}, {-5, 10, 0}, {5, 10, 0}};
     for (int k = 0; k < 3; k++) {

@@ -10,18 +10,12 @@ function(vt_add_subsystem name)
     target_link_libraries(vt_${name} PUBLIC ${ARG_DEPS})
     target_compile_definitions(vt_${name} PRIVATE VT_BUILD_TAG="${VT_BUILD_TAG}")
     set_property(GLOBAL APPEND PROPERTY VT_STATIC_LIBS vt_${name})
+    # Every object of the library, linked with nothing but what it declares, must resolve.
+    add_executable(vt_link_check_${name} ${CMAKE_SOURCE_DIR}/cmake/link_check_main.cpp)
+    target_link_libraries(vt_link_check_${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,vt_${name}>")
   else()
     add_library(vt_${name} INTERFACE)
     target_include_directories(vt_${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(vt_${name} INTERFACE ${ARG_DEPS})
-  endif()
-endfunction()
-
-# Every subsystem library, in a rescanned link group: the design's arrows point down, but a few
-# calls go up through neighbour services (the bike asks the AI for a line, the shell calls menus).
-function(vt_link_all target)
-  get_property(libs GLOBAL PROPERTY VT_STATIC_LIBS)
-  if(libs)
-    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>")
   endif()
 endfunction()

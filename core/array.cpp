@@ -10,22 +10,13 @@ void array_init(GrowableArray* array, int32_t element_size) {
     array->element_size = element_size;
 }
 
+static void* grow_with_game_allocator(void* block, size_t size) {
+    return mem_realloc(block, (uint32_t)size);
+}
+
+// A freed list grows again from the usual 16.
 int array_append(GrowableArray* array, const void* element) {
-    if (array->count == array->capacity) {
-        // A freed list grows again from the usual 16.
-        int32_t capacity = array->capacity ? array->capacity * 2 : 16;
-        void* data = mem_realloc(array->data, (uint32_t)capacity * (uint32_t)array->element_size);
-        if (!data) return 0;
-        array->data = data;
-        array->capacity = capacity;
-    }
-    char* slot = (char*)array->data + (size_t)array->count * (size_t)array->element_size;
-    if (element)
-        memcpy(slot, element, (size_t)array->element_size);
-    else
-        memset(slot, 0, (size_t)array->element_size);
-    array->count++;
-    return 1;
+    return growable_array_append_with(array, element, grow_with_game_allocator);
 }
 
 void array_remove(GrowableArray* array, int32_t index) {

@@ -28,12 +28,23 @@ void console_print(const char* text) {
 }
 
 void console_printf(const char* format, ...) {
-    char text[CONSOLE_LINE_BYTES];
+    // The ring keeps a line's first 127 bytes; the log gets the whole text, a long path included.
+    char text[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    int length = vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    console_print(text);
+    if (length < 0) return;
+    if ((size_t)length < sizeof text) {
+        console_print(text);
+        return;
+    }
+    char* whole = (char*)xmalloc((uint32_t)length + 1);
+    va_start(args, format);
+    vsnprintf(whole, (size_t)length + 1, format, args);
+    va_end(args);
+    console_print(whole);
+    mem_free(whole);
 }
 
 void console_clear(void) {

@@ -13,12 +13,8 @@
 
 // ---- Lists ----------------------------------------------------------------------------------
 // The program's list record: elements back to back; created at capacity 16, doubled when full.
-struct GrowableArray {
-    void* data;
-    int32_t capacity;
-    int32_t count;
-    int32_t element_size;
-};
+// The platform's list record, grown through the game's allocator.
+typedef KoblArray GrowableArray;
 
 // Sets up an empty list of capacity 16 (fatal when out of memory).
 void array_init(GrowableArray* array, int32_t element_size);
@@ -28,6 +24,108 @@ int array_append(GrowableArray* array, const void* element);
 void array_remove(GrowableArray* array, int32_t index);
 // Frees the elements and leaves an empty list with no storage.
 void array_free(GrowableArray* array);
+
+// ---- Frame clock ------------------------------------------------------------------------------
+// The main loop's timing. The game clock itself (seconds of game time since start-up) is
+// core's game_clock_total, advanced by the shell's main loop every frame; the shell
+// writes this record, the HUD reads its frame advances.
+enum { ADVANCE_HISTOGRAM_BUCKETS = 8 };
+struct FrameClock {
+    double dt;          // the tick length, 1/128 s, read by every subsystem
+    double stepped;     // simulated time already run as ticks
+    double target;      // simulated time to reach
+    double last;        // real time of the previous measurement
+    double advance_min; // smallest frame advance so far (starts at 1)
+    double advance_max; // largest frame advance so far (starts at 0)
+    int32_t histogram[ADVANCE_HISTOGRAM_BUCKETS]; // frames by real frame time, in ticks 2^k
+    float lock_rate;                              // frames per second of --lock-fps; 0 is off
+    int32_t warp;                                 // --warp
+};
+extern FrameClock frame_clock;
+
+// ---- Command-line options ---------------------------------------------------------------------
+// The static settings the command line sets, after the settings file and the values derived
+// from the menus; one record for the run. The shell's option matcher writes it; the race, the
+// renderer and the client read it, so it lives below them all.
+struct CommandLineOptions {
+    int32_t fugly;            // flat shading
+    int32_t no_vertex_arrays; // --novertexarrays
+    int32_t roost_frequency;  // roost particles per unit, 0..1000
+    int32_t debug_level;      // 0, 1 --debug, 2 --super-debug
+    int32_t practice;         // robots ride with the "tester" personality
+    int32_t texture_detail;   // top mip levels texture loads drop
+    int32_t ground_texture_detail;
+    int32_t ground_texture_size; // texels a side of a ground texture, 32..1024
+    int32_t ground_mipmaps;
+    int32_t terrain_shaders;
+    int32_t texture_compression; // 0 "No", 1 "Yes", 2 "Always"
+    int32_t shaders;
+    int32_t reflections;
+    float erode;     // rut depth 0..100
+    float detail;    // vertical tolerance of the ground mesh
+    float lod_bias;  // model level of detail
+    float lod_scale; // model level of detail, 1e-6..1e6
+    int32_t mmx;
+    int32_t learn;     // riding-line files are written only while on
+    double fake_lag;   // seconds the network client holds back received datagrams, 0..1
+    int32_t fake_loss; // percent of received datagrams dropped, 0..100
+    int32_t rotate_lineup;
+    int32_t editor;
+    int32_t draw_fps, draw_time, draw_ping, draw_speed, draw_render_stats;
+    int32_t accurate_skip;
+    const char* track_name;     // --track, or NULL
+    const char* server_address; // --connect (after the "vantrel:" scheme), or NULL
+    const char* password;       // --password, or NULL
+    const char* demo_file;      // the plain argument, or NULL
+    int32_t print_orientation;
+    int32_t window_width; // "Windowed" size; also the settings "xres" and "yres"
+    int32_t window_height;
+    // Start-up and the main loop only.
+    int32_t no_sound;
+    int32_t warp;
+    float lock_rate;
+    const char* record_audio; // file name of --record-audio, or NULL
+    int32_t record_video;
+    int32_t show_paused; // 1; --hidden-pause clears it
+    int32_t hud;         // 1; --hidden-hud clears it
+    int32_t colour_bits; // --depth, 16
+    int32_t depth_bits;  // --zdepth, 16
+    int32_t glfinish;
+    float chase_center[3];
+};
+extern CommandLineOptions command_line_options;
+
+// ---- Settings registry ------------------------------------------------------------------------
+enum SettingValueKind {
+    SETTING_VALUE_INT,    // int32_t
+    SETTING_VALUE_FLOAT,  // float, kept within [lo, hi] when set
+    SETTING_VALUE_NUMBER, // UiNumber, kept within its own range when set
+    SETTING_VALUE_CHOICE, // UiChoice, its entry index
+    SETTING_VALUE_TEXT,   // UiTextField
+    SETTING_VALUE_NAME,   // const char*, interned when set
+};
+// Adds (or replaces, for the same key and kind) one entry; a key may name a choice and a name
+// at once (the "Track" choice and the start track). The target stays the caller's.
+void register_setting(const char* key, SettingValueKind kind, void* target, double lo, double hi);
+// Forgets every entry (tests, and the menus before they register again).
+void clear_setting_registry(void);
+// The values the menus hold, by their settings-file keys, for every subsystem: the menus register
+// their widgets and plain values here when they start (and again at every reset of the
+// settings), so a subsystem below the menus reads a setting without knowing the menus. Numbers
+// ("fov", "volume", "comp_volume", "minutes", "laps", "ground_detail", "ground_texture_detail",
+// "model_detail", "model_texture_detail", "roost_density", ...); choices as entry indices
+// ("video_mode", "skill", "record", "ground_texture_dim", "ground_mipmaps", "texture_compress",
+// "reflections", "use_shader", "render_texture", and "track", the "Track" choice over the track
+// list); texts ("track": the start track of the settings file, "server_name"). 0, or "", for a key
+// that names none.
+double get_setting_number(const char* key);
+// Clamped to the number's range; a value that is not finite is refused.
+void set_setting_number(const char* key, double value);
+int32_t get_setting_choice(const char* key);
+void set_setting_choice(const char* key, int32_t index);
+const char* get_setting_text(const char* key);
+// Copies the text in, cut to the field's length (127 characters for "server_name").
+void set_setting_text(const char* key, const char* text);
 
 // ---- Core helpers ---------------------------------------------------------------------------
 // The program's in-place sort. Not stable; the order of equal elements is part of a race's
@@ -52,7 +150,7 @@ extern double game_clock_total;
 // The one routine for user-visible messages: the log and the console ring. The text is data,
 // never a format.
 void console_print(const char* text);
-// printf-style convenience over console_print; the result is cut to the ring's buffer.
+// printf-style convenience over console_print: the log gets the whole text, the ring its start.
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Empties every line of the ring.
 void console_clear(void);
@@ -118,7 +216,8 @@ int replace_file(const char* source, const char* target);
 // Creates the per-user folder and shows it in the desktop's file browser (--open-home).
 void open_home_folder(void);
 // First call at start-up: makes the per-user folder, starts its lastlog.txt, then 1 when a
-// genuine "zzzz.saf" is found in a root.
+// genuine "zzzz.saf" is found in a root. Built with the accepted digest into the game (its
+// library is made after the data, tools/game_data_expected.cpp), not into core.
 int check_game_data(void);
 // The digest (40 hex digits) of the first MiB of the accepted "zzzz.saf"; set by the build.
 extern const char game_data_digest_hex[];
@@ -169,6 +268,9 @@ int stream_sync(FileStream* stream);
 // stores float ("l" double, "L"/"q"/"ll" long double), "%x" takes no "0x". Returns the count
 // of values assigned, or -1 on a literal mismatch or end of input before any value.
 int stream_scanf(FileStream* stream, const char* format, ...);
+// The keyword files' line test: the text after keyword when the line (after leading space)
+// starts with it as a whole word; NULL otherwise.
+const char* text_after_keyword(const char* line, const char* keyword);
 
 // ---- Images ---------------------------------------------------------------------------------
 // A picture with all its mip levels in one block: level 0 (rows top first, 3 or 4 bytes a pixel,
@@ -711,7 +813,7 @@ struct UiTextField {
 // The event codes the shell looks up by name at start-up (kobl_lookup_key).
 struct MenuKeyCodes {
     uint32_t up, down, left, right, enter, keypad_enter, esc, pause, cursor_left, cursor_right,
-        page_up, page_down, close;
+        page_up, page_down, close, home, end;
 };
 // What the main loop keeps for the kit: the menu key codes, the mouse in client pixels (y
 // downward), the left button held (drag) and the size of the frame being drawn.
@@ -839,3 +941,8 @@ void show_progress_spinner(const char* message);
 void show_progress_done(const char* message);
 // At the start of a race restart: forgets the slowest step and starts timing afresh.
 void progress_restart(void);
+// The clock of the progress bookkeeping and the spinner, in seconds; tests replace it.
+extern double (*progress_clock)(void);
+// When set, told the text of every progress frame, also when no window draws it (tests follow
+// a load's steps and spinners through it); NULL by default.
+extern void (*progress_frame_watcher)(const char* text);

@@ -116,6 +116,9 @@ MipChainImage* mip_next_level(MipChainImage* level, int32_t* width, int32_t* hei
 MipChainImage* mip_chain_alloc(int32_t width, int32_t height, int32_t bytes_per_pixel);
 // 1 when both sides lie within 1..IMAGE_MAX_SIDE.
 int image_sides_valid(int32_t width, int32_t height);
+// A picture's notes (its PNG text chunks, its ".info" side file) hold a few short keys; any
+// single allocation libpng makes, and the side file, are bounded by these.
+enum { IMAGE_CHUNK_MAX = 1 << 20, IMAGE_INFO_FILE_MAX = 1 << 16 };
 // Reads "%d" after any "#" comment lines; 1 with a value of 0 or more, else 0.
 int read_header_number(FileStream* stream, int32_t* value);
 // Reads the file's first word with "%15s" into word[16]; 0 when there is none.
@@ -272,8 +275,6 @@ const char* ui_find_text(const char* text, const char* needle, int last);
 void ui_widget_rect(const float origin[2], const float scale[2], float width, UiRect* rect);
 
 // ---- Title and progress screen ----------------------------------------------------------------
-// The clock of the progress bookkeeping in seconds; tests replace it.
-extern double (*progress_clock)(void);
 // The bookkeeping of one drawn progress frame: the time since the last frame against the
 // slowest step, then message becomes the step now running.
 void progress_note_frame(const char* message, double now, double after);

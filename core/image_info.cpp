@@ -14,21 +14,15 @@ char* info_append_side_file(char* info, const char* name) {
     FileStream* stream = stream_open(side_name, "rb");
     mem_free(side_name);
     if (!stream) return info;
-    size_t length = info ? strlen(info) : 0, capacity = length + 256;
-    char* text = (char*)xmalloc((uint32_t)capacity);
+    size_t length = info ? strlen(info) : 0;
+    char* text = (char*)xmalloc((uint32_t)(length + IMAGE_INFO_FILE_MAX + 1));
     if (length) memcpy(text, info, length);
-    for (;;) {
-        if (capacity - length < 129) {
-            capacity *= 2;
-            char* grown = (char*)xmalloc((uint32_t)capacity);
-            memcpy(grown, text, length);
-            mem_free(text);
-            text = grown;
-        }
-        int32_t got = stream_read(stream, text + length, 128);
-        if (got <= 0) break;
-        length += (size_t)got;
-    }
+    int32_t got = stream_read(stream, text + length, IMAGE_INFO_FILE_MAX);
+    if (got > 0) length += (size_t)got;
+    char probe;
+    if (got == IMAGE_INFO_FILE_MAX && stream_read(stream, &probe, 1) == 1)
+        console_printf("Warning: side file longer than %d bytes, the rest ignored: '%.900s.info'",
+                       (int)IMAGE_INFO_FILE_MAX, name);
     text[length] = 0;
     stream_close(stream);
     if (info) mem_free(info);

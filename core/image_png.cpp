@@ -3,6 +3,7 @@
 // inside one small function per reader, and what it allocates lives in a record outside it.
 #include <png.h>
 #include <setjmp.h>
+#include <stdlib.h>
 
 #include "core/core_internal.h"
 
@@ -27,6 +28,17 @@ struct PngRead {
     int32_t bit_depth;
 };
 
+// libpng's allocations, each bounded: its own rows and buffers stay far below the bound, so only
+// a chunk whose length word is huge (a note claiming 2 GiB) meets a refusal, and the read fails
+// as for any damaged file instead of asking for the memory.
+static png_voidp png_bounded_alloc(png_structp, png_alloc_size_t size) {
+    return size <= IMAGE_CHUNK_MAX ? malloc(size) : NULL;
+}
+
+static void png_bounded_free(png_structp, png_voidp block) {
+    free(block);
+}
+
 // Opens the file, checks the signature and makes libpng's structures; 0 when any step fails.
 static int png_read_start(PngRead* r, const char* name) {
     memset(r, 0, sizeof *r);
@@ -34,7 +46,8 @@ static int png_read_start(PngRead* r, const char* name) {
     if (!r->stream) return 0;
     png_byte signature[8];
     if (stream_read(r->stream, signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0) return 0;
-    r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+    r->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL, NULL,
+                                      png_bounded_alloc, png_bounded_free);
     if (!r->png) return 0;
     r->info = png_create_info_struct(r->png);
     r->end = png_create_info_struct(r->png);

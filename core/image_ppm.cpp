@@ -26,25 +26,51 @@ static int read_netpbm_header(FileStream* stream, int32_t* width, int32_t* heigh
     return image_sides_valid(*width, *height);
 }
 
-// The samples of the body, count of them, scaled to 0..255.
-static int read_netpbm_samples(FileStream* stream, int binary, int32_t maximum, uint8_t* out,
-                               size_t count) {
-    if (binary) {
-        stream_getc(stream); // the single white-space byte after the maximum value
-        if ((size_t)stream_read(stream, out, (int32_t)count) != count) return 0;
-        if (maximum != 255)
-            for (size_t i = 0; i < count; i++) out[i] = (uint8_t)(out[i] * 255 / maximum);
-        return 1;
-    }
-    for (size_t i = 0; i < count; i++) {
+// Grows a sample buffer to at least need bytes (doubling, at most limit), keeping what it holds.
+static uint8_t* grow_samples(uint8_t* samples, size_t held, size_t* capacity, size_t need,
+                             size_t limit) {
+    size_t grown = *capacity ? *capacity : 65536;
+    while (grown < need) grown *= 2;
+    if (grown > limit) grown = limit;
+    uint8_t* bigger = (uint8_t*)xmalloc((uint32_t)grown);
+    if (held) memcpy(bigger, samples, held);
+    mem_free(samples);
+    *capacity = grown;
+    return bigger;
+}
+
+// The count samples of the body, scaled to 0..255, at the start of a new block of total bytes
+// (room for the smaller levels); NULL when the body ends early. The block grows with the data
+// read, so a header that promises a huge picture costs only what the file really holds.
+static uint8_t* read_netpbm_samples(FileStream* stream, int binary, int32_t maximum, size_t count,
+                                    size_t total) {
+    uint8_t* out = NULL;
+    size_t held = 0, capacity = 0;
+    if (binary) stream_getc(stream); // the single white-space byte after the maximum value
+    while (held < count) {
+        if (held == capacity) out = grow_samples(out, held, &capacity, held + 1, total);
+        if (binary) {
+            size_t room = capacity < count ? capacity - held : count - held;
+            int32_t got = stream_read(stream, out + held, (int32_t)room);
+            if (got <= 0) break;
+            held += (size_t)got;
+            continue;
+        }
         char hash[2];
         while (stream_scanf(stream, " %1[#]%*[^\n]", hash) == 1) {
         }
         int32_t sample;
-        if (stream_scanf(stream, "%d", &sample) != 1) sample = -1;
-        out[i] = (uint8_t)((int64_t)sample * 255 / maximum);
+        if (stream_scanf(stream, "%d", &sample) != 1) break;
+        out[held++] = (uint8_t)((int64_t)sample * 255 / maximum);
     }
-    return 1;
+    if (held < count) {
+        mem_free(out);
+        return NULL;
+    }
+    if (binary && maximum != 255)
+        for (size_t i = 0; i < count; i++) out[i] = (uint8_t)(out[i] * 255 / maximum);
+    if (capacity < total) out = grow_samples(out, held, &capacity, total, total);
+    return out;
 }
 
 int read_ppm(const char* magic, FileStream* stream, MipChainImage** pixels, int32_t* width,
@@ -53,11 +79,9 @@ int read_ppm(const char* magic, FileStream* stream, MipChainImage** pixels, int3
     if (!binary && strcmp(magic, "P3") != 0) return 0;
     int32_t w, h, maximum;
     if (!read_netpbm_header(stream, &w, &h, &maximum)) return 0;
-    MipChainImage* image = mip_chain_alloc(w, h, 3);
-    if (!read_netpbm_samples(stream, binary, maximum, image, (size_t)w * (size_t)h * 3)) {
-        mem_free(image);
-        return 0;
-    }
+    MipChainImage* image = read_netpbm_samples(stream, binary, maximum, (size_t)w * (size_t)h * 3,
+                                               mip_chain_bytes(w, h, 3));
+    if (!image) return 0;
     make_mips_rgb(image, w, h);
     *pixels = image;
     *width = w;
@@ -73,11 +97,8 @@ int read_pgm(FileStream* stream, uint8_t** pixels, int32_t* width, int32_t* heig
     int32_t w, h, maximum;
     if (!read_netpbm_header(stream, &w, &h, &maximum)) return 0;
     size_t count = (size_t)w * (size_t)h;
-    uint8_t* grey = (uint8_t*)xmalloc((uint32_t)count);
-    if (!read_netpbm_samples(stream, binary, maximum, grey, count)) {
-        mem_free(grey);
-        return 0;
-    }
+    uint8_t* grey = read_netpbm_samples(stream, binary, maximum, count, count);
+    if (!grey) return 0;
     *pixels = grey;
     *width = w;
     *height = h;

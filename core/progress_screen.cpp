@@ -17,6 +17,7 @@ static double clock_seconds(void) {
 }
 
 double (*progress_clock)(void) = clock_seconds;
+void (*progress_frame_watcher)(const char* text);
 
 static void copy_message(char* out, const char* message) {
     snprintf(out, sizeof progress_state.message, "%s", message);
@@ -50,6 +51,7 @@ int progress_spinner_text(const char* message, double now, char* out, int32_t si
 }
 
 void show_progress(const char* message) {
+    if (progress_frame_watcher) progress_frame_watcher(message);
     // Keys pressed during the work must do nothing later; only a close request is kept.
     if (main_window) {
         KoblEventCode code;

@@ -14,6 +14,11 @@ static int texture_links_created;
 
 static const char white_texture[] = "@colors/white.png";
 
+// Links to links load one inside the other; a chain longer than this ends at white, like a loop,
+// before it can exhaust the stack.
+enum { TEXTURE_LINK_DEPTH_MAX = 32 };
+static int texture_link_depth;
+
 const char* texture_link_target(const char* name) {
     if (!texture_links_created) return NULL;
     TextureLink* links = (TextureLink*)texture_links.data;
@@ -40,7 +45,14 @@ TextureId texture_load_link(const char* name, FileStream* stream) {
     if (!array_append(&texture_links, &link)) return 0;
     // The list may grow while the target loads (links to links): keep the index, not a pointer.
     int32_t index = texture_links.count - 1;
+    if (texture_link_depth >= TEXTURE_LINK_DEPTH_MAX) {
+        console_printf("Warning: links nested deeper than %d end at '%.900s'",
+                       (int)TEXTURE_LINK_DEPTH_MAX, name);
+        start = (char*)white_texture;
+    }
+    texture_link_depth++;
     TextureId tid = texture_load(start);
+    texture_link_depth--;
     const char* loaded = texture_name(tid);
     if (loaded) ((TextureLink*)texture_links.data)[index].target = intern_string(loaded);
     return tid;

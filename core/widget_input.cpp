@@ -114,6 +114,10 @@ void ui_text_field_key(UiTextField* field, uint32_t key) {
         if (field->caret > length) field->caret = length;
     } else if (key == menu_key_codes.right) {
         if (field->caret < length) field->caret++;
+    } else if (key != 0 && key == menu_key_codes.home) {
+        field->caret = 0;
+    } else if (key != 0 && key == menu_key_codes.end) {
+        field->caret = length;
     } else if (key == 8) {
         if (field->caret > 0 && field->caret <= length) {
             field->caret--;

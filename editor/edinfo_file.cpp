@@ -20,18 +20,10 @@ static char* track_data_name(const char* file) {
     return name;
 }
 
-// The text after keyword when the line starts with it as a whole word, else NULL.
-static const char* after_keyword(const char* line, const char* keyword) {
-    size_t n = strlen(keyword);
-    if (strncmp(line, keyword, n) != 0) return NULL;
-    if (line[n] != 0 && !isspace((unsigned char)line[n])) return NULL;
-    return line + n;
-}
-
 static void read_line(const char* line) {
     while (isspace((unsigned char)*line)) line++;
     const char* rest;
-    if ((rest = after_keyword(line, "add_gradient")) != NULL) {
+    if ((rest = text_after_keyword(line, "add_gradient")) != NULL) {
         float x0, z0, x1, z1;
         if (sscanf(rest, "%f %f %f %f", &x0, &z0, &x1, &z1) != 4) return;
         editor_new_gradient();
@@ -42,7 +34,7 @@ static void read_line(const char* line) {
         g->z0 = z0;
         g->x1 = x1;
         g->z1 = z1;
-    } else if ((rest = after_keyword(line, "add_point")) != NULL) {
+    } else if ((rest = text_after_keyword(line, "add_point")) != NULL) {
         int type;
         float distance, height;
         EditorGradient* g = editor_selected_gradient();

@@ -13,8 +13,12 @@ struct Heightfield;
 void editor_init(KoblWindow* window, Heightfield* heightfield);
 // Before the track is freed: lets go of the undo ring, the gradients and the selections.
 void editor_free(void);
+// Once at start: the race's editor hooks call the two above when a track loads and is freed.
+void editor_install_race_hooks(void);
 
 // ---- Entry points from the main loop ------------------------------------------------------------
+// At start, before the shell runs: the shell's editor hooks point at the three calls below.
+void editor_install_shell_hooks(void);
 // Draws the editor view (view mode 2).
 void editor_draw(void);
 // Once a tick in the editor view, after the tick's events.

@@ -50,6 +50,17 @@ static const char* pov_image_type(const char* name) {
     return length > 4 && strcmp(name + length - 4, ".ppm") == 0 ? "ppm" : "png";
 }
 
+// A name as a POV-Ray string: a quote or backslash in it (names come from track files) would end
+// the string or start an escape, so each is escaped.
+static void write_pov_string(FileStream* stream, const char* text) {
+    stream_putc(stream, '"');
+    for (const char* c = text; *c; c++) {
+        if (*c == '"' || *c == '\\') stream_putc(stream, '\\');
+        stream_putc(stream, *c);
+    }
+    stream_putc(stream, '"');
+}
+
 static void write_statues(FileStream* stream) {
     stream_puts(stream, "#declare statues = union {\n");
     for (int32_t i = 0; i < statue_list.count; i++) {
@@ -61,10 +72,10 @@ static void write_statues(FileStream* stream) {
         const char* texture = texture_name(s->texture);
         if (texture) {
             if (texture[0] == '@') texture++;
-            stream_printf(stream,
-                          "\t\ttexture { uv_mapping pigment { image_map { %s \"%s\"} } scale "
-                          "<1,-1,1> }\n",
-                          pov_image_type(texture), texture);
+            stream_printf(stream, "\t\ttexture { uv_mapping pigment { image_map { %s ",
+                          pov_image_type(texture));
+            write_pov_string(stream, texture);
+            stream_puts(stream, "} } scale <1,-1,1> }\n");
         }
         // Column by column: POV-Ray multiplies row vectors, the game column vectors.
         const float* r = s->rotation;

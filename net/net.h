@@ -58,14 +58,11 @@ int net_upload_open(void);
 void net_upload_close(void);
 void net_upload_begin(FileStream* file, const char* final_text);
 
-// ---- What the bike reads of the race server ---------------------------------------------------
-// Extra crash delays in ticks set by the server: entry n is added to the timer of a rider's
-// (n+1)-th crash, entry 15 from the 16th on. Zeros at start-up and offline.
-extern int32_t crash_delay_table[16];
-// Non-zero after the server forbade arcade physics; cleared with the connection state.
-extern int32_t no_arcade_flag;
+// The server's rules the bike reads (crash_delay_table, no_arcade_flag) are declared with the
+// bike's world (bike/world.h); the client writes them.
 
-// ---- What the race reads of the connection ----------------------------------------------------
+// ---- The connection as the shell and the menus read it ----------------------------------------
+// The same values as the race's net_session (race/race.h), which the client keeps written.
 #include "race/race.h"
 
 // The server's slot of this client (160 none).
@@ -89,3 +86,14 @@ const char* net_race_track(void);
 int net_slot_description(int32_t slot, RiderDescription* out);
 // An offline restart: every per-slot table empty, no local rider, no server tick.
 void net_reset_race_tables(void);
+// Once at start: fills the race's net hook table with the two calls above.
+void net_install_race_hooks(void);
+
+// ---- What the client asks of the menus ---------------------------------------------------------
+// Filled by the menus when they start; an empty entry means no page is open.
+struct NetMenuHooks {
+    // 1 while a page that edits the rider's description is open: a changed description waits
+    // for it to close before it is sent again.
+    int (*description_page_open)(void);
+};
+extern NetMenuHooks net_menu_hooks;

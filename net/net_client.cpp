@@ -5,34 +5,47 @@
 #include "net/net_internal.h"
 
 NetClient net_client;
-float off_course_bias = 10.0f;
-float off_course_scale = 1.5f;
-int32_t crash_delay_table[16];
-int32_t no_arcade_flag;
 
 void net_clear_slot_tables(void) {
     memset(&net_client.slots, 0, sizeof net_client.slots);
+    memset(net_session.last_state_tick, 0, sizeof net_session.last_state_tick);
+    memset(net_session.ping_ticks, 0, sizeof net_session.ping_ticks);
+}
+
+void net_set_socket(int socket) {
+    net_client.socket = socket;
+    net_session.online = socket >= 0;
+}
+
+void net_set_server_text(const char* text) {
+    net_client.server_text = text;
+    net_session.connecting = text != NULL;
 }
 
 void net_reset_client(void) {
     NetClient& c = net_client;
     if (c.socket >= 0) net_close(c.socket);
-    c.socket = -1;
-    c.server_text = NULL;
-    c.own_slot = NO_RIDER_SLOT;
-    c.local_rider_slot = NO_RIDER_SLOT;
+    net_set_socket(-1);
+    net_set_server_text(NULL);
+    net_session.own_slot = NO_RIDER_SLOT;
+    net_session.local_rider_slot = NO_RIDER_SLOT;
     c.state = NET_STATE_CONTACTING;
+    c.unanswered_contacts = 0;
     c.client_id = 0;
     c.race_id = 0;
-    c.race_ticks = c.laps = c.start_tick = 0;
-    c.server_tick_estimate = 0;
+    c.race_ticks = c.laps = 0;
+    net_session.race_start_tick = 0;
+    net_session.server_tick = 0;
     c.highest_server_tick = 0;
     c.last_gate_count = 0;
     c.last_send_time = 0.0;
     c.resend_description = 0;
     no_arcade_flag = 0;
-    off_course_bias = 10.0f;
-    off_course_scale = 1.5f;
+    // The server's knockout delays are its race's rule: offline a crash holds no one down.
+    memset(crash_delay_table, 0, sizeof crash_delay_table);
+    c.upload_allowed = 0;
+    net_session.off_course_bias = 10.0f;
+    net_session.off_course_scale = 1.5f;
     net_free_reliable_lists();
     net_clear_lag_queue();
 }
@@ -46,19 +59,19 @@ int net_send_to_server(const void* bytes, int32_t length) {
 
 void net_connect_to(const char* address) {
     if (!address) {
-        net_client.server_text = NULL;
+        net_set_server_text(NULL);
         return;
     }
     if (address != net_client.connect_buffer)
         snprintf(net_client.connect_buffer, sizeof net_client.connect_buffer, "%s", address);
-    net_client.server_text = net_client.connect_buffer;
+    net_set_server_text(net_client.connect_buffer);
 }
 
 void net_disconnect(void) {
     if (net_client.socket >= 0) {
         uint8_t packet[9];
         int32_t n =
-            net_encode_disconnect(packet, (uint32_t)net_client.own_slot, net_client.client_id);
+            net_encode_disconnect(packet, (uint32_t)net_session.own_slot, net_client.client_id);
         if (net_send_to_server(packet, n)) console_print("Disconnecting\n");
     }
     net_reset_client();
@@ -78,7 +91,7 @@ void net_request_restart(void) {
     if (net_client.socket < 0 || net_client.state != NET_STATE_RACING) return;
     uint8_t packet[13];
     int32_t n =
-        net_encode_restart_request(packet, (uint32_t)net_client.own_slot, net_client.client_id);
+        net_encode_restart_request(packet, (uint32_t)net_session.own_slot, net_client.client_id);
     if (net_send_to_server(packet, n)) console_print("Requesting restart\n");
 }
 
@@ -92,42 +105,42 @@ void net_mark_description_changed(void) {
 }
 
 int net_is_online(void) {
-    return net_client.socket >= 0;
+    return net_session.online;
 }
 int net_is_racing(void) {
     return net_client.socket >= 0 && net_client.state == NET_STATE_RACING;
 }
 int32_t net_server_tick(void) {
-    return net_client.server_tick_estimate;
+    return net_session.server_tick;
 }
 int32_t net_local_rider_slot(void) {
-    return net_client.local_rider_slot;
+    return net_session.local_rider_slot;
 }
 int32_t net_own_slot(void) {
-    return net_client.own_slot;
+    return net_session.own_slot;
 }
 int32_t net_last_state_tick(int32_t slot) {
     if (slot < 0 || slot >= RIDER_SLOTS) return 0;
-    return (int32_t)net_client.slots.last_state_tick[slot];
+    return (int32_t)net_session.last_state_tick[slot];
 }
 int32_t net_slot_ping_ticks(int32_t slot) {
     if (slot < 0 || slot >= RIDER_SLOTS) return 0;
-    return net_client.slots.ping[slot];
+    return net_session.ping_ticks[slot];
 }
 float net_off_course_bias(void) {
-    return off_course_bias;
+    return net_session.off_course_bias;
 }
 float net_off_course_scale(void) {
-    return off_course_scale;
+    return net_session.off_course_scale;
 }
 const LineupEntry* net_lineup(void) {
     return net_client.slots.lineup;
 }
 int32_t net_race_start_tick(void) {
-    return net_client.start_tick;
+    return net_session.race_start_tick;
 }
 const char* net_race_track(void) {
-    return net_client.server_track;
+    return net_session.race_track;
 }
 
 int net_slot_description(int32_t slot, RiderDescription* out) {
@@ -146,7 +159,7 @@ int net_slot_description(int32_t slot, RiderDescription* out) {
 
 void net_reset_race_tables(void) {
     net_clear_slot_tables();
-    net_client.local_rider_slot = NO_RIDER_SLOT;
-    net_client.server_tick_estimate = 0;
+    net_session.local_rider_slot = NO_RIDER_SLOT;
+    net_session.server_tick = 0;
     net_client.highest_server_tick = 0;
 }

@@ -55,6 +55,8 @@ enum {
     NET_REDIRECT_CHARS = 127,
     NET_UPLOAD_CHUNK = 256,
     NET_UPLOAD_TEXT_BYTES = 1024,
+    // Early reliable messages kept beyond the expected one; later ones wait for a resend.
+    NET_EARLY_MESSAGES_MAX = 256,
 };
 
 // Byte 0 of every datagram. Some numbers mean one thing from the client and another from the
@@ -167,29 +169,26 @@ struct NetSlotTables {
     char number[RIDER_SLOTS][4];
     const char* name[RIDER_SLOTS];
     LineupEntry lineup[RIDER_SLOTS];
-    uint32_t last_state_tick[RIDER_SLOTS];
-    int32_t ping[RIDER_SLOTS];
 };
 
 struct NetClient {
-    int socket = -1;                  // -1 when not connected
-    const char* server_text;          // the address to connect to; NULL when not connecting
-    char redirect_buffer[128];        // the last redirect's address
-    char connect_buffer[128];         // the address the menus or the command line asked for
-    NetAddress server;                // the resolved server
-    int32_t state;                    // NetClientState
-    int32_t own_slot = NO_RIDER_SLOT; // from the accepted packet
+    // Both written only through net_set_socket and net_set_server_text, which keep the
+    // session's online and connecting flags with them.
+    int socket = -1;           // -1 when not connected
+    const char* server_text;   // the address to connect to; NULL when not connecting
+    char redirect_buffer[128]; // the last redirect's address
+    char connect_buffer[128];  // the address the menus or the command line asked for
+    NetAddress server;         // the resolved server
+    int32_t state;             // NetClientState
     uint32_t client_id;
     uint32_t race_id;
-    int32_t race_ticks, laps, start_tick;
+    int32_t race_ticks, laps;
     uint8_t server_track_hash[20];
-    const char* server_track; // interned
     uint32_t nonce;
-    int32_t local_rider_slot = NO_RIDER_SLOT;
     int32_t last_described = NO_RIDER_SLOT;
-    int32_t server_tick_estimate;
     uint32_t highest_server_tick;
     double last_send_time;
+    int32_t unanswered_contacts; // connect packets sent without a reply yet
     int32_t last_gate_count;
     int32_t resend_description;
     NetSlotTables slots;
@@ -204,12 +203,17 @@ struct NetClient {
     double next_chunk_time;
     char upload_final_text[NET_UPLOAD_TEXT_BYTES];
 };
+// What the race and the renderer read of the connection (the own and local slot, the server's
+// tick, the race's start and track, the ghost rules, each slot's last state and ping) is kept
+// in the race's net_session, which the client writes directly.
 extern NetClient net_client;
-// The server-set rider rules of the ghost logic.
-extern float off_course_bias;
-extern float off_course_scale;
 
-// Forgets the connection (the redirect, the nonce and an upload in progress stay).
+// Set the socket and the address to connect to, with the session's online and connecting.
+void net_set_socket(int socket);
+void net_set_server_text(const char* text);
+
+// Forgets the connection and what its server set (the redirect, the nonce and an open upload
+// file stay; the upload waits for a new "sendready").
 void net_reset_client(void);
 // Every per-slot table emptied, for a new race.
 void net_clear_slot_tables(void);
@@ -249,8 +253,6 @@ const char* net_shell_password(void);
 // --fake-lag (seconds) and --fake-loss (percent).
 double net_shell_fake_lag(void);
 int32_t net_shell_fake_loss(void);
-// 1 while a page that edits the description is open (the bike setup or the list chooser).
-int net_shell_description_page_open(void);
 // The player's arcade setting.
 int net_shell_arcade_on(void);
 // The "record" setting: online races are recorded as demos.

@@ -35,12 +35,12 @@ static int open_connection(void) {
     } else if (!net_resolve(&c.server, c.server_text, NET_DEFAULT_PORT)) {
         refusal = "Can't resolve address\n";
     } else {
-        c.socket = net_open_udp();
+        net_set_socket(net_open_udp());
         if (c.socket < 0) refusal = "Can't create socket\n";
     }
     if (refusal) {
         console_print(refusal);
-        c.server_text = NULL;
+        net_set_server_text(NULL);
         return 0;
     }
     c.state = NET_STATE_CONTACTING;
@@ -57,8 +57,8 @@ static void send_client_info(void) {
     const char* p = password();
     uint32_t proof = p ? net_password_proof(p, c.client_id) : 0;
     uint8_t packet[NET_MAX_DATAGRAM];
-    int32_t n = net_encode_client_info(packet, (uint32_t)c.own_slot, c.client_id, proof, c.nonce,
-                                       description);
+    int32_t n = net_encode_client_info(packet, (uint32_t)net_session.own_slot, c.client_id, proof,
+                                       c.nonce, description);
     c.resend_description = 0;
     if (net_send_to_server(packet, n)) console_print("Sending client info\n");
 }
@@ -66,9 +66,12 @@ static void send_client_info(void) {
 static void run_state_action(void) {
     NetClient& c = net_client;
     uint8_t packet[32];
-    uint32_t slot = (uint32_t)c.own_slot;
+    uint32_t slot = (uint32_t)net_session.own_slot;
     switch (c.state) {
     case NET_STATE_CONTACTING:
+        // A server that never answers is said to now and then: the player can give up
+        // (Disconnect) instead of waiting behind "Contacting server" for good.
+        if (++c.unanswered_contacts % 5 == 0) console_printf("No answer from %s\n", c.server_text);
         net_send_connect();
         break;
     case NET_STATE_ACCEPTED:
@@ -105,8 +108,8 @@ static void run_state_action(void) {
 // Racing: the own rider's gate reports and state stream, and a changed description.
 static void racing_step(void) {
     NetClient& c = net_client;
-    Bike* own = c.own_slot < RIDER_SLOTS ? slot_bike[c.own_slot] : NULL;
-    if (own && c.local_rider_slot != NO_RIDER_SLOT) {
+    Bike* own = net_session.own_slot < RIDER_SLOTS ? slot_bike[net_session.own_slot] : NULL;
+    if (own && net_session.local_rider_slot != NO_RIDER_SLOT) {
         int32_t gates = bike_get_gate_count(own);
         if (gates != c.last_gate_count) {
             c.last_gate_count = gates;
@@ -121,12 +124,13 @@ static void racing_step(void) {
             bike_pack_state(own, &state);
             uint8_t packet[NET_STATE_PACKET_BYTES];
             int32_t n =
-                net_encode_state(packet, (uint32_t)c.own_slot, c.client_id, c.race_id,
+                net_encode_state(packet, (uint32_t)net_session.own_slot, c.client_id, c.race_id,
                                  c.highest_server_tick, (uint32_t)race_state.current_tick, &state);
             net_send_to_server(packet, n);
         }
     }
-    if (c.resend_description && !net_shell_description_page_open()) {
+    int page_open = net_menu_hooks.description_page_open && net_menu_hooks.description_page_open();
+    if (c.resend_description && !page_open) {
         char description[NET_DESCRIPTION_ROOM + 1];
         net_build_rider_description(description, (int32_t)sizeof description);
         net_queue_reliable(NET_MESSAGE_DESCRIPTION, description, (int32_t)strlen(description));
@@ -139,7 +143,7 @@ void net_update(void) {
     adopt_command_line_address();
     if (!c.server_text) return;
     if (c.socket < 0 && !open_connection()) return;
-    if (c.server_tick_estimate > 0) c.server_tick_estimate++;
+    if (net_session.server_tick > 0) net_session.server_tick++;
     net_receive_packets();
     if (c.socket < 0) return;
     net_upload_step();

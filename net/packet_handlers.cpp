@@ -24,7 +24,7 @@ void take_accepted(const uint8_t* data, int32_t length) {
     if (c.state != NET_STATE_CONTACTING || length < 13) return;
     uint32_t slot = net_get_u32(data + 1);
     if (slot >= RIDER_SLOTS) return;
-    c.own_slot = (int32_t)slot;
+    net_session.own_slot = (int32_t)slot;
     c.client_id = net_get_u32(data + 5);
     if (net_get_u32(data + 9) == NET_PROTOCOL_VERSION) {
         c.state = NET_STATE_ACCEPTED;
@@ -43,7 +43,7 @@ void take_race_info(const uint8_t* data, int32_t length) {
     c.race_id = info.race_id;
     c.race_ticks = info.race_ticks;
     c.laps = info.laps;
-    c.start_tick = info.start_tick;
+    net_session.race_start_tick = info.start_tick;
     memcpy(c.server_track_hash, info.track_hash, sizeof c.server_track_hash);
     // Only a listed track can become the folder a race loads.
     if (!find_listed_track(info.track_name)) {
@@ -51,15 +51,15 @@ void take_race_info(const uint8_t* data, int32_t length) {
         leave();
         return;
     }
-    c.server_track = intern_string(info.track_name);
+    net_session.race_track = intern_string(info.track_name);
     c.state = NET_STATE_TRACK_KNOWN;
     c.last_send_time = 0.0;
     net_clear_slot_tables();
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) clear_rider_history(slot);
-    c.server_tick_estimate = 0;
+    net_session.server_tick = 0;
     c.highest_server_tick = 0;
     c.last_gate_count = 0;
-    c.local_rider_slot = NO_RIDER_SLOT;
+    net_session.local_rider_slot = NO_RIDER_SLOT;
     c.last_described = NO_RIDER_SLOT;
 }
 
@@ -81,21 +81,22 @@ void take_join(const uint8_t* data, int32_t length) {
     if (net_get_u32(data + 1) != c.race_id) return;
     uint32_t local = net_get_u32(data + 5);
     if (local > NO_RIDER_SLOT) return;
-    c.slots.lineup[c.own_slot] = LINEUP_PLAYER;
-    net_parse_rider_description(c.own_slot, (const char*)data + 9);
-    c.local_rider_slot = (int32_t)local;
+    c.slots.lineup[net_session.own_slot] = LINEUP_PLAYER;
+    net_parse_rider_description(net_session.own_slot, (const char*)data + 9);
+    net_session.local_rider_slot = (int32_t)local;
     restart_race(c.slots.lineup, 0, net_shell_record_demos(), c.race_ticks, c.laps, 0);
     c.state = NET_STATE_JOINED;
     c.last_send_time = 0.0;
     if (memcmp(track_hash, c.server_track_hash, sizeof track_hash) != 0) {
         console_printf("Client track modified - does not match server's track (%.100s)\n",
-                       c.server_track);
+                       net_session.race_track);
         leave();
     }
 }
 
 void set_own_ping(uint32_t echo) {
-    if (echo != 0) c.slots.ping[c.own_slot] = race_state.current_tick - (int32_t)echo;
+    if (echo != 0)
+        net_session.ping_ticks[net_session.own_slot] = race_state.current_tick - (int32_t)echo;
 }
 
 void print_race_length(void) {
@@ -109,10 +110,12 @@ void print_race_length(void) {
 }
 
 void time_step(uint32_t server_tick) {
+    // A tick the race clock cannot hold is no time of this race.
+    if (server_tick > (uint32_t)INT32_MAX) return;
     if (c.highest_server_tick == 0) race_state.current_tick = (int32_t)server_tick;
     if (server_tick > c.highest_server_tick) {
         c.highest_server_tick = server_tick;
-        c.server_tick_estimate = (int32_t)server_tick;
+        net_session.server_tick = (int32_t)server_tick;
     }
     if (c.state == NET_STATE_JOINED) {
         print_race_length();
@@ -136,9 +139,9 @@ void take_state_record(const NetStateRecord& r) {
     if (r.slot >= RIDER_SLOTS || slot_kind[r.slot] != SLOT_PLAYED_BACK || !slot_bike[r.slot])
         return;
     // A tick the race clock cannot hold is no state of this race.
-    if (r.tick > (uint32_t)INT32_MAX || r.tick <= c.slots.last_state_tick[r.slot]) return;
-    c.slots.last_state_tick[r.slot] = r.tick;
-    c.slots.ping[r.slot] = (int32_t)r.ping;
+    if (r.tick > (uint32_t)INT32_MAX || r.tick <= net_session.last_state_tick[r.slot]) return;
+    net_session.last_state_tick[r.slot] = r.tick;
+    net_session.ping_ticks[r.slot] = (int32_t)r.ping;
     add_state_to_history((int32_t)r.slot, &r.state, (int32_t)r.tick);
 }
 
@@ -155,8 +158,9 @@ void take_states(const uint8_t* data, int32_t length) {
         NetStateRecord record;
         net_decode_state_record(data + at, &record);
         take_state_record(record);
-        set_own_ping(echo);
     }
+    // Only a whole packet's echo and tick are taken: a cut one may carry neither intact.
+    if (count > 0) set_own_ping(echo);
     time_step(net_get_u32(data + 5));
 }
 
@@ -172,14 +176,14 @@ void take_redirect(const uint8_t* data, int32_t length) {
     if (c.state != NET_STATE_CONTACTING || length < 5 || net_get_u32(data + 1) != c.nonce) return;
     snprintf(c.redirect_buffer, sizeof c.redirect_buffer, "%.127s", (const char*)data + 5);
     net_reset_client();
-    c.server_text = c.redirect_buffer;
+    net_set_server_text(c.redirect_buffer);
 }
 
 } // namespace
 
 void net_handle_packet(const uint8_t* data, int32_t length) {
     if (length < 1) return;
-    int has_slot = c.own_slot != NO_RIDER_SLOT;
+    int has_slot = net_session.own_slot != NO_RIDER_SLOT;
     switch (data[0]) {
     case NET_PACKET_SERVER_FULL:
         console_print("Server is full\n");

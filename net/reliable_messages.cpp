@@ -30,7 +30,7 @@ void net_free_reliable_lists(void) {
 void net_queue_reliable(uint8_t subtype, const void* payload, int32_t length) {
     ReliableMessage* m = new_message();
     m->sequence = net_client.next_outgoing_sequence++;
-    m->length = net_encode_reliable(m->packet, (uint32_t)net_client.own_slot, net_client.client_id,
+    m->length = net_encode_reliable(m->packet, (uint32_t)net_session.own_slot, net_client.client_id,
                                     m->sequence, subtype, payload, length);
     ReliableMessage** tail = &net_client.outgoing;
     while (*tail) tail = &(*tail)->next;
@@ -52,15 +52,23 @@ void net_handle_ack(const uint8_t* data, int32_t length) {
     mem_free(first);
 }
 
+static void send_ack(uint32_t sequence) {
+    uint8_t ack[13];
+    net_send_to_server(
+        ack, net_encode_ack(ack, (uint32_t)net_session.own_slot, net_client.client_id, sequence));
+}
+
 void net_handle_incoming_reliable(const uint8_t* data, int32_t length) {
     if (length < 6) return;
     uint32_t s = net_get_u32(data + 1);
-    uint8_t ack[13];
-    net_send_to_server(ack,
-                       net_encode_ack(ack, (uint32_t)net_client.own_slot, net_client.client_id, s));
-    // A message that cannot be held whole in a node is acknowledged and dropped: the server's
-    // own messages are never that long.
-    if (length > NET_RELIABLE_PACKET_BYTES) return;
+    // An early message that cannot be kept (longer than a node holds, or too far ahead of the
+    // expected one) is not acknowledged, so the server sends it again once its turn has come:
+    // an acknowledged but dropped message would hold every later one back for good.
+    uint32_t ahead = s - net_client.next_expected_sequence;
+    if (s > net_client.next_expected_sequence &&
+        (length > NET_RELIABLE_PACKET_BYTES || ahead > NET_EARLY_MESSAGES_MAX))
+        return;
+    send_ack(s);
     if (s < net_client.next_expected_sequence) return;
     if (s == net_client.next_expected_sequence) {
         net_client.next_expected_sequence++;
@@ -106,6 +114,8 @@ void net_upload_step(void) {
     }
     stream_close(c.upload_file);
     c.upload_file = NULL;
+    // The server's "sendready" was for this file only.
+    c.upload_allowed = 0;
     net_queue_reliable(NET_MESSAGE_COMMAND, c.upload_final_text,
                        (int32_t)strlen(c.upload_final_text));
 }
@@ -121,6 +131,8 @@ void net_upload_close(void) {
 
 void net_upload_begin(FileStream* file, const char* final_text) {
     net_upload_close();
+    // A new file waits for its own "sendready".
+    net_client.upload_allowed = 0;
     net_client.upload_file = file;
     snprintf(net_client.upload_final_text, sizeof net_client.upload_final_text, "%s", final_text);
 }

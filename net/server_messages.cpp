@@ -52,19 +52,25 @@ static void read_knockout_table(const char* text) {
     }
 }
 
-// A rule value that is a real number; anything else leaves the rule as it was.
+// A rule value that is a real number of 0 or more (a time and a factor); anything else leaves
+// the rule as it was.
 static void take_rule_value(const char* text, const char* format, float* rule) {
     float value;
-    if (sscanf(text, format, &value) == 1 && isfinite(value)) *rule = value;
+    if (sscanf(text, format, &value) != 1 || !isfinite(value)) return;
+    if (value < 0) {
+        console_printf("Server rule '%.100s' ignored: below 0", text);
+        return;
+    }
+    *rule = value;
 }
 
 static void run_command(const char* text) {
     if (strcmp(text, "no_arcade") == 0) {
         forbid_arcade();
     } else if (strncmp(text, "off_course_bias", 15) == 0) {
-        take_rule_value(text, "off_course_bias %f", &off_course_bias);
+        take_rule_value(text, "off_course_bias %f", &net_session.off_course_bias);
     } else if (strncmp(text, "off_course_scale", 16) == 0) {
-        take_rule_value(text, "off_course_scale %f", &off_course_scale);
+        take_rule_value(text, "off_course_scale %f", &net_session.off_course_scale);
     } else if (starts_with_word(text, "knockout")) {
         read_knockout_table(text);
     } else if (strcmp(text, "sendready") == 0) {
@@ -84,11 +90,13 @@ static void take_gate_times(const uint8_t* data, int32_t length) {
         uint32_t slot = net_get_u32(record);
         uint32_t gate = net_get_u32(record + 4);
         int32_t tick = (int32_t)net_get_u32(record + 8);
-        if (slot >= RIDER_SLOTS || (int32_t)slot == net_client.own_slot || !slot_bike[slot])
+        if (slot >= RIDER_SLOTS || (int32_t)slot == net_session.own_slot || !slot_bike[slot])
             continue;
         // A gate this race cannot reach is not taken: the count would put the rider ahead of
         // everyone.
         if (gate >= (uint32_t)INT32_MAX) continue;
+        // Ticks count from 0; a passing before the clock began is no passing.
+        if (tick < 0) continue;
         bike_set_gate_tick(slot_bike[slot], (int32_t)gate, tick);
         if (bike_get_gate_tick(slot_bike[slot], (int32_t)gate) != tick) continue;
         bike_set_gate_count(slot_bike[slot], (int32_t)gate + 1);

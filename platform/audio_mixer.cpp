@@ -175,6 +175,13 @@ static MixerChannel* mixer_mix_budgeted(MixerChannel* node, int32_t* accumulator
     return next;
 }
 
+int32_t mixer_voice_budget_option(void) {
+    int32_t budget = kobl_option_int("sound-channels", 16);
+    if (budget >= 0) return budget;
+    kobl_log("sound-channels %d is negative, 16 taken\n", budget);
+    return 16;
+}
+
 void mixer_mix_block(MixerOutput* out) {
     int32_t n = out->block_length;
     memset(out->left, 0, (size_t)n * sizeof(int32_t));

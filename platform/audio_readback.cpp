@@ -20,7 +20,7 @@ static KoblAudio* readback_open_readback(KoblWindow* window, int32_t rate, int32
     readback_output.stereo = 1;
     readback_output.rate = rate;
     readback_output.block_length = block_length;
-    readback_output.voice_budget = kobl_option_int("sound-channels", 16);
+    readback_output.voice_budget = mixer_voice_budget_option();
     // Left accumulator, right accumulator, then the interleaved output: 10 bytes a sample.
     readback_memory = malloc((size_t)block_length * 10);
     if (!readback_memory) {

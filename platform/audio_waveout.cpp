@@ -37,8 +37,9 @@ int32_t waveout_fragment_length(int32_t rate) {
 }
 
 int32_t waveout_mixahead_fragments(int32_t milliseconds) {
-    int32_t fragments = milliseconds * WAVEOUT_FRAGMENTS / 1000;
-    return fragments < 1 ? 1 : fragments > 32 ? 32 : fragments;
+    // In 64 bits: any int option times the fragment rate fits, so a huge value clamps to 32.
+    int64_t fragments = (int64_t)milliseconds * WAVEOUT_FRAGMENTS / 1000;
+    return fragments < 1 ? 1 : fragments > 32 ? 32 : (int32_t)fragments;
 }
 
 static int waveout_flag(int32_t flag) {
@@ -144,7 +145,7 @@ static KoblAudio* waveout_open(KoblWindow* window) {
     kobl_log("Found a %s\n", name ? name : SDL_GetCurrentAudioDriver());
 
     MixerOutput* m = &s->mixer;
-    m->voice_budget = kobl_option_int("sound-channels", 16);
+    m->voice_budget = mixer_voice_budget_option();
     m->rate = waveout_clamp_rate(kobl_option_int("sound-rate", 22050));
     m->block_length = waveout_fragment_length(m->rate);
     s->mixahead = waveout_mixahead_fragments(kobl_option_int("sound-mixahead", 125));

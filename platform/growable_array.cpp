@@ -4,11 +4,12 @@
 
 #include "platform/kobl.h"
 
-int growable_array_append(KoblArray* array, const void* element) {
+int growable_array_append_with(KoblArray* array, const void* element,
+                               void* (*grow)(void* block, size_t size)) {
     if (array->count == array->capacity) {
         // A list that was never given storage starts at the usual 16.
         int32_t capacity = array->capacity ? array->capacity * 2 : 16;
-        void* data = realloc(array->data, (size_t)capacity * (size_t)array->element_size);
+        void* data = grow(array->data, (size_t)capacity * (size_t)array->element_size);
         if (!data) return 0;
         array->data = data;
         array->capacity = capacity;
@@ -20,4 +21,8 @@ int growable_array_append(KoblArray* array, const void* element) {
         memset(slot, 0, (size_t)array->element_size);
     array->count++;
     return 1;
+}
+
+int growable_array_append(KoblArray* array, const void* element) {
+    return growable_array_append_with(array, element, realloc);
 }

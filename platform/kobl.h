@@ -3,6 +3,7 @@
 // This is the whole public contract; everything else in platform/ is private.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 // ---- Lists ----------------------------------------------------------------------------------
@@ -17,6 +18,10 @@ struct KoblArray {
 
 // Appends one element (zero-filled when element is NULL); 1, or 0 with the list unchanged.
 int growable_array_append(KoblArray* array, const void* element);
+// The same, growing the storage through grow (realloc's contract): the game's lists share the
+// idiom with their own allocator.
+int growable_array_append_with(KoblArray* array, const void* element,
+                               void* (*grow)(void* block, size_t size));
 
 // ---- Log, options, time, message box ----------------------------------------------------------
 // One time-stamped, flushed log entry. The first message "KOBL_LOGFILE=<path>" opens the log;

@@ -1,4 +1,5 @@
 // Options from the environment: "KOBL_OPTIONS" holds entries "[name:value]", read once per run.
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -54,6 +55,11 @@ int kobl_option_int(const char* name, int default_value) {
     if (!value) return default_value;
     char* end;
     long number = strtol(value, &end, 10);
+    if (end != value && (number < INT_MIN || number > INT_MAX)) {
+        // strtol saturates at long's ends; the caller's int takes the nearest end of its own.
+        kobl_log("setting for %s out of range, %d taken\n", name, number < 0 ? INT_MIN : INT_MAX);
+        return number < 0 ? INT_MIN : INT_MAX;
+    }
     if (end != value) return (int)number;
     kobl_log("unrecognized setting for %s\n", name);
     return default_value;

@@ -329,6 +329,9 @@ int mixer_build_volume_table(void);
 const int8_t* mixer_volume_row(int level);
 // Mixes one block of out->block_length samples into out->output.
 void mixer_mix_block(MixerOutput* out);
+// The option "sound-channels" (default 16) as a voice budget: a negative count would mute every
+// voice, so it is logged and the default taken.
+int32_t mixer_voice_budget_option(void);
 // Mixes (audible) or only advances one channel over n output samples.
 void mixer_mix_channel(MixerChannel* node, int32_t* accumulator, int32_t n, int audible);
 void mixer_bucket_insert(MixerChannel** buckets, MixerChannel* node);

@@ -6,8 +6,6 @@
 
 #include "race/race_internal.h"
 
-GrowableArray billboard_list;
-GrowableArray billboard_sort_words;
 int32_t first_editable_billboard;
 
 // A "#rrggbb#" prefix: 1 with the colour, when the name is longer than the prefix alone.
@@ -38,11 +36,7 @@ int32_t add_billboard(float x, float offset, float z, float height, float width_
     b.y = race_ground_height(x, z) + offset;
     b.height = height;
     b.width_factor = width_factor;
-    static const uint32_t zero_words[2] = {0, 0};
-    if (array_append(&billboard_sort_words, &zero_words[0]) &&
-        array_append(&billboard_sort_words, &zero_words[1]))
-        array_append(&billboard_list, &b);
-    return billboard_list.count - 1;
+    return append_billboard(&b);
 }
 
 void read_billboards_file(FileStream* stream, const char* step) {

@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "race/race_internal.h"
-#include "sound/sound.h"
 
 RiderDescription demo_riders[RIDER_SLOTS];
 int32_t demo_rider_slot[RIDER_SLOTS];
@@ -197,6 +196,19 @@ int read_one_block(void) {
         stop_on_damage("a block tick out of range", tick);
         return 0;
     }
+    // The recorder never holds more than a full history of every slot for one block: a longer
+    // state block is a damaged length word, not a block still being written.
+    if (states && length > (uint32_t)RIDER_SLOTS * HISTORY_LENGTH * DEMO_STATE_ENTRY_BYTES) {
+        stop_on_damage("a state block longer than any recorded", tick);
+        return 0;
+    }
+    // Nothing is taken from a block before its last byte is there: a block cut short is tried
+    // again later with one byte's probe, not by reading the rest of the file as states.
+    uint32_t payload = p->next_block + (uint32_t)DEMO_BLOCK_HEADER_BYTES;
+    if (!block_is_whole(end) || (end > payload && !stream_seek(p->stream, payload))) {
+        retry_block_later();
+        return 0;
+    }
     if (states && p->first_state_tick == -1) {
         p->first_state_tick = (int32_t)tick;
         if (time_trial_mode)
@@ -207,8 +219,8 @@ int read_one_block(void) {
     int whole = 1;
     if (states) whole = read_state_entries(length, p->tick_offset);
     if (header[8] == DEMO_BLOCK_TEXT) whole = read_text_block(length);
-    // The rest of the block is passed over; a block cut short is read again later.
-    if (!whole || !block_is_whole(end) || !stream_seek(p->stream, (uint32_t)end)) {
+    // The rest of the block is passed over.
+    if (!whole || !stream_seek(p->stream, (uint32_t)end)) {
         retry_block_later();
         return 0;
     }
@@ -249,7 +261,7 @@ void read_records_old(void) {
             int whole = stream_read(p->stream, state.bytes, size) == size;
             if (slot >= RIDER_SLOTS) continue;
             if (whole) add_state_to_history(slot, &state, p->read_ahead_tick);
-            engine_sound_set_level(slot, whole ? 1.0f : 0.0f);
+            if (race_sound_hooks.set_level) race_sound_hooks.set_level(slot, whole ? 1.0f : 0.0f);
             slot++;
         }
         p->read_ahead_tick++;

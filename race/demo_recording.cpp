@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "net/net.h"
 #include "race/race_internal.h"
 
 namespace {
@@ -46,8 +45,8 @@ void rotate_backups(void) {
 int slot_is_recorded(int32_t slot) {
     if (!slot_bike[slot]) return 0;
     int32_t kind = slot_kind[slot];
-    if (!net_is_online()) return kind == SLOT_PLAYER || kind == SLOT_ROBOT;
-    if (net_local_rider_slot() < NO_RIDER_SLOT) return 1;
+    if (!net_session.online) return kind == SLOT_PLAYER || kind == SLOT_ROBOT;
+    if (net_session.local_rider_slot < NO_RIDER_SLOT) return 1;
     return kind == SLOT_PLAYED_BACK || kind == SLOT_ROBOT;
 }
 
@@ -63,7 +62,7 @@ void write_header(FileStream* stream) {
     stream_printf(stream, "VT06 %d %d %d %d\n", riders, race_state.race_ticks, race_state.laps,
                   race_state.start_tick);
     put_header_text(stream, track_folder, "\n");
-    int online = net_is_online();
+    int online = net_session.online;
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
         if (!slot_is_recorded(slot)) continue;
         const Bike* bike = slot_bike[slot];
@@ -72,7 +71,7 @@ void write_header(FileStream* stream) {
         looks.bike_texture = bike_get_bike_texture_name(bike);
         looks.wheel_texture = bike_get_wheel_texture_name(bike);
         looks.helmet_texture = bike_get_head_texture_name(bike);
-        if (online) net_slot_description(slot, &looks);
+        if (online) race_slot_description(slot, &looks);
         put_header_text(stream, bike_get_model_name(bike), "|");
         put_header_text(stream, looks.rider_texture, "|");
         put_header_text(stream, looks.bike_texture, "|");

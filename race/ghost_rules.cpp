@@ -1,6 +1,5 @@
 // When a rider is out of the running: stalled at a gate against the leader's split, and the
 // ghost rule that decides which riders are drawn see-through and kept silent.
-#include "net/net.h"
 #include "race/race_internal.h"
 
 int rider_is_stalled_at_gate(int32_t slot, int32_t n) {
@@ -34,8 +33,8 @@ int rider_is_stalled_at_gate(int32_t slot, int32_t n) {
     }
     if (!reference) return 0;
     int32_t split = bike_get_gate_tick(reference, n) - bike_get_gate_tick(reference, n - 1);
-    float allowed =
-        (float)((double)split * RACE_TICK_LENGTH * net_off_course_scale() + net_off_course_bias());
+    float allowed = (float)((double)split * RACE_TICK_LENGTH * net_session.off_course_scale +
+                            net_session.off_course_bias);
     return (double)departure * RACE_TICK_LENGTH + allowed <= (double)arrival * RACE_TICK_LENGTH;
 }
 
@@ -52,9 +51,7 @@ int rider_is_out_of_running(int32_t slot) {
 int rider_is_ghost(int32_t slot) {
     if (slot < 0 || slot >= RIDER_SLOTS || !slot_bike[slot]) return 1;
     int32_t kind = slot_kind[slot];
-    if (net_is_online() && net_local_rider_slot() == NO_RIDER_SLOT && kind == SLOT_PLAYER &&
-        slot != followed_slot)
-        return 1;
+    if (race_is_spectating() && kind == SLOT_PLAYER && slot != followed_slot) return 1;
     if (kind == SLOT_PLAYER || kind == SLOT_ROBOT) return 0;
     int64_t now = race_state.current_tick;
     int32_t a, b;
@@ -62,12 +59,11 @@ int rider_is_ghost(int32_t slot) {
     if (rider_history.ticks[slot][a] - now > GHOST_WINDOW_TICKS ||
         now - rider_history.ticks[slot][b] > GHOST_WINDOW_TICKS)
         return 1;
-    int32_t own = net_own_slot();
+    int32_t own = net_session.own_slot;
     if (own < 0 || own >= RIDER_SLOTS || !slot_bike[own]) return 0;
-    if (slot != own && (double)(now - net_last_state_tick(slot)) * RACE_TICK_LENGTH >= 1.0)
-        return 1;
+    if (slot != own && rider_state_is_stale(slot)) return 1;
     double race_time = (double)(now - race_state.start_tick) * RACE_TICK_LENGTH;
-    if (standings_count <= 1 || race_time < net_off_course_bias()) return 0;
+    if (standings_count <= 1 || race_time < net_session.off_course_bias) return 0;
     if (rider_is_out_of_running(own)) return 0;
     return rider_is_out_of_running(slot);
 }

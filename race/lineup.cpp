@@ -4,10 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "ai/ai.h"
-#include "net/net.h"
 #include "race/race_internal.h"
-#include "sound/sound.h"
 #include "terrain/terrain.h"
 
 const char* slot_rider_name[RIDER_SLOTS];
@@ -141,15 +138,15 @@ int choose_slot_rider(const LineupEntry* copy, int32_t slot, RosterOrder* order,
     out->kind = SLOT_PLAYED_BACK;
     if (v == LINEUP_PLAYER) {
         out->kind = SLOT_PLAYER;
-        if (net_is_online())
-            net_slot_description(slot, &out->rider);
+        if (net_session.online)
+            race_slot_description(slot, &out->rider);
         else
             shell_player_description(&out->rider);
         return 1;
     }
     if (v == LINEUP_REMOTE) {
         (*placed_riders)++;
-        return net_slot_description(slot, &out->rider);
+        return race_slot_description(slot, &out->rider);
     }
     if (v == LINEUP_EMPTY) {
         if (*placed_riders >= playback_rider_count) return 0;
@@ -224,7 +221,7 @@ Bike* build_rider(int32_t slot, const SlotRider* rider, float x, float z, float 
     slot_bike[slot] = bike;
     slot_kind[slot] = rider->kind;
     slot_rider_name[slot] = d->name ? intern_string(d->name) : NULL;
-    engine_sound_load(slot, bike, d->bike_texture);
+    if (race_sound_hooks.load) race_sound_hooks.load(slot, bike, d->bike_texture);
     place_bike_on_ground(bike, x, z, heading);
     if (rider->kind == SLOT_PLAYER) {
         const dReal* p = dBodyGetPosition(bike_get_frame_body(bike));
@@ -239,8 +236,9 @@ Bike* build_rider(int32_t slot, const SlotRider* rider, float x, float z, float 
         bike_set_restricted_lock_angle(bike, 0.04363323f);
     } else {
         bike_enable_physics(bike);
-        bike_set_autopilot_personality(bike, shell_practice_mode() ? "tester"
-                                                                   : rider->robot->personality);
+        if (race_ai_hooks.set_personality)
+            race_ai_hooks.set_personality(bike, shell_practice_mode() ? "tester"
+                                                                      : rider->robot->personality);
     }
     return bike;
 }

@@ -1,6 +1,5 @@
 // Cut penalties: a rider who missed gates is charged the time the field needed for the stretch
 // he cut, and a penalty worth whole laps costs him those laps at the race's end.
-#include "net/net.h"
 #include "race/race_internal.h"
 
 // A stretch nobody else rode completely is measured against a minute; every stretch gets a
@@ -44,7 +43,7 @@ static int64_t rider_stretch_time(const StandingsEntry* row, int32_t from, int32
 
 // The field's time for the stretch from gate from to gate to, with the grace second.
 static int64_t expected_stretch_time(int32_t from, int32_t to) {
-    int spectating = net_is_online() && net_local_rider_slot() == NO_RIDER_SLOT;
+    int spectating = race_is_spectating();
     int64_t sum = 0, count = 0;
     for (int32_t r = 0; r < standings_count; r++) {
         const StandingsEntry* row = &standings[r];

@@ -6,35 +6,22 @@
 #include <stdint.h>
 
 #include "bike/bike.h"
+#include "bike/world.h"
 #include "core/core.h"
 
 struct Bike;
 
 // ---- Race state and rider slots ---------------------------------------------------------------
-// Rider slots are 0..159; 160 stands for no slot (a spectator has no rider of his own).
-enum { RIDER_SLOTS = 160, NO_RIDER_SLOT = 160 };
+// The rider slots (RIDER_SLOTS, NO_RIDER_SLOT), the race clock (RaceState race_state) and the
+// bike of each slot (slot_bike) are the bike's world, declared in bike/world.h; the race fills
+// them.
 
-// The race clock and race length, in ticks of 1/128 s.
-struct RaceState {
-    int32_t current_tick;  // the physics tick being stepped; +1 at the end of every world step
-    int32_t five_seconds;  // 640
-    int32_t start_tick;    // the race clock starts and the starting gates drop
-    int32_t race_ticks;    // of a timed race; 0 for a race by laps
-    int32_t laps;          // of a race by laps, or ridden after a timed race's time is up
-    int32_t halfway_lap;   // 1000000 in a timed race until half its time has passed
-    int32_t finishing_lap; // laps; 1000000 while a timed race runs; 0 without laps or time
-};
-extern RaceState race_state;
-// The halfway and finishing lap of a timed race until the standings set them.
-enum { RACE_LAP_UNSET = 1000000 };
 // The physics tick, 1/128 s.
 #define RACE_TICK_LENGTH (1.0 / 128.0)
 
 // Who drives a slot's bike (RiderSlotKind).
 enum RiderSlotKind { SLOT_PLAYER = 0, SLOT_PLAYED_BACK = 1, SLOT_ROBOT = 2 };
-// The bike of each rider slot (NULL for an empty slot; the race owns them) and who drives it;
-// every empty slot is of kind SLOT_PLAYED_BACK.
-extern Bike* slot_bike[RIDER_SLOTS];
+// Who drives each slot's bike (slot_bike); every empty slot is of kind SLOT_PLAYED_BACK.
 extern int32_t slot_kind[RIDER_SLOTS];
 // The rider the cameras, the HUD, the results, the telemetry and the engine-sound mix follow.
 extern int32_t followed_slot;
@@ -67,25 +54,13 @@ void free_track(void);
 const char* find_listed_track(const char* name);
 
 // ---- Timing gates and the lap sequence --------------------------------------------------------
+// The gates (TimingGate timing_gates), the lap sequence with its counts and its rules
+// (lap_sequence_position, gate_for_gate_count, laps_for_gate_count) are in bike/world.h.
 enum {
     MAX_TIMING_GATES = 256,
     MAX_STARTING_SPOTS = 160,
     MAX_LAP_ENTRIES = 256,
-    // A sequence entry of 100000 + g names gate g as a pass-through: passed and timed like any
-    // gate, but it starts no riding-line section.
-    PASS_THROUGH_ENTRY = 100000,
 };
-
-// An invisible checkpoint of the course.
-struct TimingGate {
-    float x, y, z;
-    float direction[3]; // the way it is passed; its horizontal part counts
-    float radius;       // reach around the centre, ft
-    int32_t flag;       // set by the renderer for the flaggers when a rider in trouble nears it
-};
-// The track's gates, NULL and 0 when it has none.
-extern TimingGate* timing_gates;
-extern int32_t timing_gate_count;
 
 // One place of the starting gate: where a rider of the first row stands, the way he faces
 // (radians, -pi..pi) and the statue index of the gate that drops in front of him.
@@ -97,22 +72,6 @@ struct StartingSpot {
 extern StartingSpot starting_spots[MAX_STARTING_SPOTS];
 extern int32_t starting_spot_count;
 
-// The lap sequence: the first-lap entries, then the normal-lap entries that repeat for every
-// further lap; NULL with all counts 0 when the track has no timing gates.
-extern int32_t* gate_sequence;
-extern int32_t first_lap_entry_count;  // F
-extern int32_t normal_lap_entry_count; // N
-// Timing entries (below 100000) among the first-lap and among the normal-lap entries: the
-// riding lines have one section per timing entry.
-extern int32_t first_lap_timing_gates;  // A
-extern int32_t normal_lap_timing_gates; // B
-
-// Sequence position a rider with gate_count gates passed must pass next; -1 without gates.
-int32_t lap_sequence_position(int32_t gate_count);
-// The gate a rider with gate_count gates passed must pass next; -1 without gates.
-int32_t gate_for_gate_count(int32_t gate_count);
-// Laps completed at a gate count: 0 below F, else (c - F) / N + 1.
-int32_t laps_for_gate_count(int32_t gate_count);
 // Reads a "timing_gates" file (the track load, with "@" + folder + "/timing_gates"); the
 // starting-gate statues are added to the statue list.
 void load_timing_gates(const char* path);
@@ -121,54 +80,13 @@ void load_timing_gates(const char* path);
 int save_timing_gates(void);
 
 // ---- Statues and billboards -------------------------------------------------------------------
-// A placed model with an optional collision shape (fences, hay bales, the starting gate).
-struct Statue {
-    Model* model;          // NULL when none (or without a window)
-    CollisionShape* shape; // this statue's own instance, freed with the track; NULL when none
-    TextureId texture;
-    TextureId normal_map; // searched only with shaders on
-    TextureId spec_map;
-    float x, y, z;        // y = ground height + offset
-    float offset;         // height above the ground
-    float heading;        // radians; 3.25 or more is a scale value instead
-    float rotation[9];    // row-major; the starting gates and the renderer overwrite it
-    float scale_code;     // 2^heading for a scale value (upright, identity collision), else 0
-    int32_t last_touched; // tick at which a bike last hit the shape; 0 at creation
-    // The names as the track file gives them (interned, NULL for none): the save writes them
-    // back whether or not their files load on this machine.
-    const char* model_name;
-    const char* texture_name;
-    const char* shape_name;
-};
+// Statue, Billboard, their lists (statue_list, billboard_list, billboard_sort_words) and
+// statue_at / billboard_at are in bike/world.h: the bike's contacts and roost read them.
 
-// A camera-facing quad (trees, crowds, flags, flaggers, roost particles).
-struct Billboard {
-    float x, y, z;      // foot point; y = ground height + offset
-    float height;       // ft; roost particles write their size here (width factor 1)
-    float offset;       // foot point above the ground
-    float width_factor; // the quad is width_factor x height wide
-    int32_t sort_key;   // the renderer's, written every frame
-    TextureId texture;  // 0: not drawn
-    uint8_t tint[4];    // r, g, b, a; 255s unless the name carried "#rrggbb#"
-    const char* name;   // texture name without the tint (interned), NULL for none
-};
-
-// The track's statues and billboards (GrowableArray of Statue and of Billboard), and the
-// billboards' companion list of two 4-byte words each (the renderer's sort buffer).
-extern GrowableArray statue_list;
-extern GrowableArray billboard_list;
-extern GrowableArray billboard_sort_words;
 // The first statue and billboard the editor and the save functions may touch: the starting
 // gates, the particles and the flaggers come before them.
 extern int32_t first_editable_statue;
 extern int32_t first_editable_billboard;
-
-static inline Statue* statue_at(int32_t index) {
-    return (Statue*)statue_list.data + index;
-}
-static inline Billboard* billboard_at(int32_t index) {
-    return (Billboard*)billboard_list.data + index;
-}
 
 // Appends a billboard standing offset ft above the ground at (x, z); name may start with a
 // "#rrggbb#" tint and may be NULL. The new index (the last one when the list cannot grow).
@@ -251,15 +169,8 @@ void load_lighting(const char* path);
 void load_cameras(const char* path);
 
 // ---- Standings --------------------------------------------------------------------------------
-// One row of the standings: the rider's slot, gates passed and the tick of his last gate.
-struct StandingsEntry {
-    int32_t slot; // 0..159
-    int32_t gates_passed;
-    int32_t last_gate_tick;
-};
-// The live standings, leader first, and their row count.
-extern StandingsEntry standings[RIDER_SLOTS];
-extern int32_t standings_count;
+// The live standings (StandingsEntry standings, standings_count) are in bike/world.h: the
+// bike's finish reads the leader.
 // Sorts the riders into the standings (after every gate passage and at the restart).
 void update_standings(void);
 
@@ -432,6 +343,34 @@ int read_points_series(const char* name, PointsSeries* series);
 // The finished race's result into the active series (before a restart and at shutdown).
 void record_series_result(void);
 
+// ---- Track, demo and series lists -------------------------------------------------------------
+// Built once at start-up by the shell from the file index, freed at exit; the race reads the
+// track list for a load and the series list for the scoring.
+struct TrackList {
+    char** folders;       // data names of the track folders, "rabbithill"
+    char** display_names; // the first line of each folder's "desc", parallel to folders
+    int32_t count;
+};
+struct DemoList {
+    char** paths; // data names under "demos/" ending ".vtdemo"
+    char** display_names;
+    int32_t count;
+};
+struct SeriesList {
+    PointsSeries* series; // NULL when none was accepted
+    int32_t count;
+};
+enum { LIST_PAGE_ROWS = 20 };
+extern TrackList track_list;
+extern DemoList demo_list;
+extern SeriesList series_list;
+// The series the series event page shows; the series whose event is being raced for points (-1
+// none) and that event (the series' completed count when it started, -1 none): the series pages
+// set them, the race's scoring reads and clears the last two.
+extern int32_t current_series;
+extern int32_t active_series;
+extern int32_t active_series_event;
+
 // ---- Standings and results --------------------------------------------------------------------
 // The order with the cut penalties, frozen when the race is over: while race_over is set the
 // cameras, the HUD and the results read it instead of the live standings (same row count).
@@ -449,3 +388,83 @@ int32_t best_lap(const Bike* bike);
 // The rewind and skip keys: jumps a demo being played by seconds (negative back); nothing unless
 // only recorded riders are on the course.
 void demo_seek(float seconds);
+
+// ---- The network session, as the race and the renderer read it ------------------------------
+// The multiplayer client's session state, written by the client where it changes (each pump and
+// each packet that changes it); offline it keeps the values below. Readers above the race take
+// it from here, never from the client.
+struct NetSession {
+    int32_t online;           // 1 while the client's socket is open
+    int32_t connecting;       // 1 while a server address is set (--connect, the multiplayer page)
+    int32_t own_slot;         // the server's slot of this client; 160 none
+    int32_t local_rider_slot; // the grid slot of this client's rider; 160 while only watching
+    int32_t server_tick;      // the estimate of the server's tick; 0 until it is known
+    int32_t race_start_tick;  // the start tick the server announced for the race
+    const char* race_track;   // the track the server announced (interned); NULL none
+    float off_course_bias;    // seconds into a race before off-course riders stop touching (10)
+    float off_course_scale;   // how much longer than the leader a split may take (1.5)
+    uint32_t last_state_tick[RIDER_SLOTS]; // tick of the last state received per slot
+    int32_t ping_ticks[RIDER_SLOTS]; // round trip per slot (the echoed ticks for the own slot)
+};
+extern NetSession net_session;
+// 1 when the slot's remote rider sent no state for a second: his place is not known.
+int rider_state_is_stale(int32_t slot);
+// 1 while online without a rider of one's own (watching the server's race).
+int race_is_spectating(void);
+
+// ---- Calls the race makes up, through tables the higher subsystems fill ------------------------
+// Each table is filled once at start by the subsystem named (the shell calls its install
+// function); an empty entry means the feature is absent and the race goes on without it.
+
+// The robots (filled by ai/). Without them a race still runs: robots' bikes are not driven and
+// no lines are learned or written.
+struct RaceAiHooks {
+    // The timing-gate reader: line and lap-plan tables for this many sections.
+    void (*create_tables)(int32_t sections);
+    // The track is freed: both tables go.
+    void (*free_tables)(void);
+    // The restart: what was learned goes to the file (only while learning is on), then the
+    // table is emptied; the next lines are read, thinned out and planned.
+    void (*write_lines)(const char* path);
+    void (*clear_lines)(void);
+    void (*load_lines)(const char* path);
+    void (*prune_lines)(void);
+    void (*make_plans)(void);
+    // Every line counts as never picked (each restart).
+    void (*forget_line_picks)(void);
+    // A new robot's personality by name.
+    void (*set_personality)(Bike* bike, const char* name);
+    // Each tick before a robot's bike step: the robot's inputs.
+    void (*drive)(Bike* bike);
+    // Each tick after a rider's bike step: the gate passage test and line learning.
+    void (*record_gates_and_lines)(Bike* bike);
+};
+extern RaceAiHooks race_ai_hooks;
+
+// The engine sound (filled by sound/).
+struct RaceSoundHooks {
+    // A slot's bike was created: its engine sound by the bike's graphics picture.
+    void (*load)(int32_t slot, Bike* bike, const char* bike_texture);
+    // A slot's bike is freed: its voice stops.
+    void (*free_stream)(int32_t slot);
+    // The old demo reader's loudness factor of a slot (1 heard, 0 silent).
+    void (*set_level)(int32_t slot, float level);
+};
+extern RaceSoundHooks race_sound_hooks;
+
+// The track editor (filled by editor/), told in editor mode when a track is loaded or freed.
+struct Heightfield;
+struct RaceEditorHooks {
+    void (*track_loaded)(KoblWindow* window, Heightfield* heightfield);
+    void (*track_freed)(void);
+};
+extern RaceEditorHooks race_editor_hooks;
+
+// What the race asks the multiplayer client to do (filled by net/).
+struct RaceNetHooks {
+    // An offline restart: the client's per-slot tables empty, no local rider, no server tick.
+    void (*reset_race_tables)(void);
+    // The server's description of a slot's rider; 0 when it has none.
+    int (*slot_description)(int32_t slot, RiderDescription* out);
+};
+extern RaceNetHooks race_net_hooks;

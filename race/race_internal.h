@@ -100,6 +100,8 @@ void note_time_trial_laps(TimeTrialLaps* laps);
 void end_time_trial_lap(const TimeTrialLaps* before);
 
 // ---- What the race reads of the shell, the menus and the editor --------------------------------
+// The client's description of a slot's rider through the race's net hooks; 0 offline or none.
+int race_slot_description(int32_t slot, RiderDescription* out);
 // The track list of the start-up (folders and display names, parallel).
 int32_t shell_track_count(void);
 const char* shell_track_folder(int32_t index);

@@ -4,14 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "ai/ai.h"
-#include "net/net.h"
 #include "race/race_internal.h"
-#include "sound/sound.h"
 #include "terrain/terrain.h"
 
-RaceState race_state = {0, 640, 0, 0, 0, 0, 0};
-Bike* slot_bike[RIDER_SLOTS];
 int32_t slot_kind[RIDER_SLOTS];
 int32_t followed_slot;
 int32_t time_trial_mode;
@@ -33,14 +28,14 @@ static void remember_lines(void) {
     if (!track_folder) return;
     if (loaded_lines_skill != -1) {
         char* path = lines_path(loaded_lines_skill);
-        autopilot_write_lines(path);
+        if (race_ai_hooks.write_lines) race_ai_hooks.write_lines(path);
         mem_free(path);
     }
-    autopilot_clear_lines();
+    if (race_ai_hooks.clear_lines) race_ai_hooks.clear_lines();
 }
 
 void free_rider(int32_t slot) {
-    engine_sound_free_stream(slot);
+    if (race_sound_hooks.free_stream) race_sound_hooks.free_stream(slot);
     if (slot_bike[slot]) bike_free(slot_bike[slot]);
     slot_bike[slot] = NULL;
     slot_kind[slot] = SLOT_PLAYED_BACK;
@@ -67,8 +62,8 @@ static const char* choose_track(int32_t play_demo, int* from_outside) {
     const char* outside = NULL;
     if (play_demo && demo_open_playback())
         outside = demo_track_name;
-    else if (net_is_online())
-        outside = net_race_track();
+    else if (net_session.online)
+        outside = net_session.race_track;
     if (outside) {
         *from_outside = 1;
         const char* listed = find_listed_track(outside);
@@ -87,7 +82,7 @@ static int make_track_ready(int32_t play_demo) {
     // Without a track list (a headless run that loaded its track itself) the loaded one stays.
     if (!chosen && !from_outside && track_folder) chosen = track_folder;
     int changed = !track_folder || !chosen || strcmp(track_folder, chosen) != 0;
-    int edited = net_is_online() && current_terrain->modified != 0;
+    int edited = net_session.online && current_terrain->modified != 0;
     if (!changed && !edited && !track_reload_requested) return 1;
     track_reload_requested = 0;
     if (track_folder) free_track();
@@ -124,18 +119,18 @@ static void choose_followed_slot(LineupEntry* copy) {
 static void read_riding_lines(int32_t lines_file) {
     loaded_lines_skill = lines_file < 0 ? 0 : (lines_file > 2 ? 2 : lines_file);
     char* path = lines_path(loaded_lines_skill);
-    autopilot_load_lines(path);
+    if (race_ai_hooks.load_lines) race_ai_hooks.load_lines(path);
     mem_free(path);
     begin_progress_step("Analyzing lines");
-    autopilot_prune_lines();
-    autopilot_make_plans();
+    if (race_ai_hooks.prune_lines) race_ai_hooks.prune_lines();
+    if (race_ai_hooks.make_plans) race_ai_hooks.make_plans();
     show_progress_done("Analyzing lines");
 }
 
 // Online, the player stands at the place the server gave him; remote and playback riders fill
 // the places after the starting gate's first row, around his.
 static int32_t online_grid_place(int32_t slot, LineupEntry v, int32_t placed_riders) {
-    int32_t local = net_local_rider_slot();
+    int32_t local = net_session.local_rider_slot;
     int32_t player_place = local == NO_RIDER_SLOT ? 0 : local;
     if (v == LINEUP_PLAYER) return player_place;
     if (v != LINEUP_REMOTE && v != LINEUP_EMPTY) return slot;
@@ -148,7 +143,7 @@ static void load_bikes(const LineupEntry* copy, RosterOrder* order) {
     static const char step[] = "Loading bikes";
     begin_progress_step(step);
     int32_t placed_riders = 0;
-    int online = net_is_online();
+    int online = net_session.online;
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
         int32_t place = online ? online_grid_place(slot, copy[slot], placed_riders) : slot;
         float x, z, heading;
@@ -173,7 +168,7 @@ static void set_race_clock(const LineupEntry* lineup, int32_t race_ticks, int32_
     race_state.race_ticks = race_ticks;
     race_state.laps = laps;
     race_state.five_seconds = (int32_t)(5.0 / RACE_TICK_LENGTH);
-    race_state.start_tick = net_is_online() ? net_race_start_tick() : offline_start_tick();
+    race_state.start_tick = net_session.online ? net_session.race_start_tick : offline_start_tick();
     time_trial_mode = lineup == NULL;
 }
 
@@ -206,12 +201,12 @@ void restart_race(const LineupEntry* lineup, int32_t play_demo, int32_t record_d
     show_progress_done("Cleaning up");
 
     set_race_clock(lineup, race_ticks, laps);
-    if (!net_is_online()) {
-        net_reset_race_tables();
+    if (!net_session.online) {
+        if (race_net_hooks.reset_race_tables) race_net_hooks.reset_race_tables();
         for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) clear_rider_history(slot);
     }
     if (!make_track_ready(play_demo)) return;
-    if (net_is_online()) current_terrain->edit_lock = 1;
+    if (net_session.online) current_terrain->edit_lock = 1;
 
     LineupEntry copy[RIDER_SLOTS];
     if (lineup) {
@@ -230,7 +225,7 @@ void restart_race(const LineupEntry* lineup, int32_t play_demo, int32_t record_d
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) clear_rider_history(slot);
     if (record_demo) demo_start_recording();
     roost_pool_reset();
-    autopilot_forget_line_picks();
+    if (race_ai_hooks.forget_line_picks) race_ai_hooks.forget_line_picks();
     race_printf("%d MB texture memory used\n", (int)(texture_memory_bytes / 1048576u));
     texture_purge(0);
     model_purge(0);

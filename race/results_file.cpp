@@ -1,5 +1,6 @@
 // "@results.txt": the finished riders of the last race in final order, with their laps, total
 // and best lap times, then every gate time of each, one lap a line.
+#include <math.h>
 #include <time.h>
 
 #include "race/race_internal.h"
@@ -7,10 +8,14 @@
 static const char results_name[] = "@results.txt";
 static const char results_temp_name[] = "@results.txt.new";
 
-// Minutes, seconds and milliseconds of a time in seconds, as "%3d:%02d.%03d" prints them.
+// Minutes, seconds and milliseconds of a time in seconds, as "%3d:%02d.%03d" prints them. Any
+// tick a server can name gives a time whose milliseconds fit 64 bits (32 would not); what is
+// not a number prints as 0.
 static void print_time(FileStream* stream, float seconds) {
-    int32_t ms = (int32_t)(seconds * 1000.0f);
-    stream_printf(stream, "%3d:%02d.%03d", ms / 60000, ms / 1000 % 60, ms % 1000);
+    float product = seconds * 1000.0f;
+    int64_t ms = isfinite(product) && fabsf(product) < 1e18f ? (int64_t)product : 0;
+    stream_printf(stream, "%3lld:%02d.%03d", (long long)(ms / 60000), (int)(ms / 1000 % 60),
+                  (int)(ms % 1000));
 }
 
 static int32_t lap_of_gate(int32_t gate) {
@@ -22,7 +27,7 @@ static void write_summary_line(FileStream* stream, const StandingsEntry* row, Bi
     stream_printf(stream, "%4s | %12s | %4d | ", bike_get_rider_number(bike),
                   bike_get_model_name(bike), laps_for_gate_count(row->gates_passed));
     print_time(stream,
-               (float)((double)(row->last_gate_tick - race_state.start_tick) * RACE_TICK_LENGTH));
+               (float)(((double)row->last_gate_tick - race_state.start_tick) * RACE_TICK_LENGTH));
     int32_t best = best_lap(bike);
     stream_printf(stream, " | %4d | ", best);
     print_time(stream, best > 0 ? bike_get_lap_time(bike, best) : 0.0f);
@@ -38,7 +43,7 @@ static void write_gate_times(FileStream* stream, Bike* bike) {
             stream_printf(stream, "%8d", -1);
         else
             stream_printf(stream, "%8.3f",
-                          (double)(tick - race_state.start_tick) * RACE_TICK_LENGTH);
+                          ((double)tick - race_state.start_tick) * RACE_TICK_LENGTH);
         int same_lap = i + 1 < count && lap_of_gate(i + 1) == lap_of_gate(i);
         stream_puts(stream, same_lap ? " " : "\r\n");
     }

@@ -1,11 +1,8 @@
 // What the race reads of the shell and the menus (the track list, the settings a load and a
-// restart take) and the editor's hooks, in one place: the race sits below the shell, so these
-// few values are read up through this file alone.
-#include "app/app.h"
-#include "editor/editor.h"
+// restart take, the command-line options) and the editor's hooks, in one place: these come
+// from the lists and the settings registry below the race, and from the editor's hook table.
 #include "race/race_internal.h"
 #include "terrain/terrain.h"
-#include "ui/ui.h"
 
 int32_t shell_track_count(void) {
     return track_list.count;
@@ -24,26 +21,29 @@ int32_t shell_render_texture_choice(void) {
 }
 
 int32_t shell_selected_track(void) {
-    return track_choice.selected;
+    return get_setting_choice("track");
 }
 
-// The bike setup pages keep these; until they exist the race takes the setup's defaults.
+// The player's own rider, as the bike setup pages chose him: model, number, name and pictures
+// ("default" pictures are none).
 void shell_player_description(RiderDescription* out) {
-    out->model_name = "450uxf(2017)";
-    out->number = "999";
-    out->rider_texture = NULL;
-    out->helmet_texture = NULL;
-    out->bike_texture = NULL;
-    out->wheel_texture = NULL;
-    out->name = "Ned Roostly";
+    const UiChoice* model = &bike_setup.bike;
+    int chosen = model->selected >= 0 && model->selected < model->count;
+    out->model_name = chosen ? model->entries[model->selected] : "450uxf(2017)";
+    out->number = bike_setup.number.text;
+    out->rider_texture = bike_setup_chosen_picture(BIKE_PICTURE_GEAR);
+    out->helmet_texture = bike_setup_chosen_picture(BIKE_PICTURE_HELMET);
+    out->bike_texture = bike_setup_chosen_picture(BIKE_PICTURE_BIKE);
+    out->wheel_texture = bike_setup_chosen_picture(BIKE_PICTURE_WHEELS);
+    out->name = bike_setup.name.text;
 }
 
 int shell_reverse_steering(void) {
-    return 1;
+    return bike_setup.reverse_steering.selected == 1;
 }
 
 int shell_sticky_dab(void) {
-    return 0;
+    return bike_setup.sticky_dab.selected == 1;
 }
 
 int shell_practice_mode(void) {
@@ -59,11 +59,12 @@ int shell_editor_mode(void) {
 }
 
 void shell_editor_track_loaded(void) {
-    editor_init(main_window, current_terrain);
+    if (race_editor_hooks.track_loaded)
+        race_editor_hooks.track_loaded(main_window, current_terrain);
 }
 
 void shell_editor_track_freed(void) {
-    editor_free();
+    if (race_editor_hooks.track_freed) race_editor_hooks.track_freed();
 }
 
 int shell_accurate_skip(void) {
@@ -71,5 +72,5 @@ int shell_accurate_skip(void) {
 }
 
 int32_t shell_demo_backups(void) {
-    return demo_backups;
+    return (int32_t)get_setting_number("demo_backups");
 }

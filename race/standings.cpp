@@ -1,12 +1,9 @@
 // The standings: the riders in race order after every gate passage, the halfway and time-up
 // rules of a timed race, and the race's end, when the order is frozen with the cut penalties
 // charged and the results are written.
-#include "net/net.h"
 #include "race/race_internal.h"
 
-StandingsEntry standings[RIDER_SLOTS];
 StandingsEntry final_standings[RIDER_SLOTS];
-int32_t standings_count;
 
 // A replay that has not sent a state for this long no longer holds the race open (10 s).
 enum { REPLAY_GRACE_TICKS = 1280 };
@@ -81,14 +78,14 @@ static int row_is_done(const StandingsEntry* row) {
     if (bike_check_finished(bike)) return 1;
     int32_t kind = slot_kind[row->slot];
     int32_t now = race_state.current_tick;
-    if (!net_is_online()) {
+    if (!net_session.online) {
         if (kind != SLOT_PLAYED_BACK) return 0;
         int32_t newest = rider_history_newest_tick(row->slot);
         return newest == -1 || (int64_t)now - newest > REPLAY_GRACE_TICKS;
     }
-    if (kind == SLOT_PLAYER && net_local_rider_slot() == NO_RIDER_SLOT) return 1;
-    if (row->slot == net_own_slot()) return 0;
-    return (double)(now - net_last_state_tick(row->slot)) * RACE_TICK_LENGTH >= 1.0;
+    if (kind == SLOT_PLAYER && net_session.local_rider_slot == NO_RIDER_SLOT) return 1;
+    if (row->slot == net_session.own_slot) return 0;
+    return rider_state_is_stale(row->slot);
 }
 
 // The race is over: the final order with every rider's cut penalty.

@@ -2,7 +2,6 @@
 // the way of the fall, and the contacts of played-back riders with them.
 #include <math.h>
 
-#include "net/net.h"
 #include "race/race_internal.h"
 
 float gate_arm[MAX_STARTING_SPOTS];
@@ -88,7 +87,7 @@ static void drop_gate_arm(int32_t i) {
 
 void update_starting_gates(void) {
     int32_t t0 = race_state.start_tick;
-    if (net_is_online() && net_local_rider_slot() == NO_RIDER_SLOT) t0 += 127;
+    if (race_is_spectating()) t0 += 127;
     int32_t tick = race_state.current_tick;
     if (!gates_still_moving(t0)) {
         // A gate a rider still leans on when the gates come to rest would stand for the rest of

@@ -5,7 +5,6 @@
 
 #include "race/race_internal.h"
 
-GrowableArray statue_list;
 int32_t first_editable_statue;
 
 TextureId texture_load_variant(const char* name, const char* tail, const char* replacement) {

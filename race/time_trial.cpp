@@ -1,20 +1,21 @@
 // The time trial's lap end: every lap is timed from the first lap's last gate to the next lap's
 // last gate; the fastest lap's recording becomes the ghost that starts when the player crosses
 // the line.
-#include "ai/ai.h"
 #include "race/race_internal.h"
-#include "sound/sound.h"
 
 void note_time_trial_laps(TimeTrialLaps* laps) {
     laps->player = slot_bike[0] ? bike_get_lap(slot_bike[0]) : -1;
     laps->ghost = slot_bike[1] ? bike_get_lap(slot_bike[1]) : -1;
 }
 
-// A lap's ticks from gate F - 1 to gate F + N - 1; 0 when either tick is unknown.
+// A lap's ticks from gate F - 1 to gate F + N - 1; 0 when any gate between is unknown (a lap
+// that skipped a gate is no lap).
 static int32_t lap_ticks(const Bike* bike) {
-    int32_t start = bike_get_gate_tick(bike, first_lap_entry_count - 1);
-    int32_t end = bike_get_gate_tick(bike, first_lap_entry_count + normal_lap_entry_count - 1);
-    return start == -1 || end == -1 ? 0 : end - start;
+    int32_t first = first_lap_entry_count - 1,
+            last = first_lap_entry_count + normal_lap_entry_count - 1;
+    for (int32_t gate = first; gate <= last; gate++)
+        if (bike_get_gate_tick(bike, gate) == -1) return 0;
+    return bike_get_gate_tick(bike, last) - bike_get_gate_tick(bike, first);
 }
 
 static void keep_best_lap(int32_t ticks) {
@@ -58,8 +59,10 @@ static void start_ghost(int32_t last_first_lap_gate) {
             bike_create(apply_bike_model_alias(d->model_name), i + 1, d->number, d->rider_texture,
                         d->helmet_texture, d->bike_texture, d->wheel_texture);
         slot_bike[i + 1] = bike;
+        // The last ghost's states read ahead would win over the new lap's at the same ticks.
+        clear_rider_history(i + 1);
         slot_kind[i + 1] = SLOT_PLAYED_BACK;
-        engine_sound_load(i + 1, bike, d->bike_texture);
+        if (race_sound_hooks.load) race_sound_hooks.load(i + 1, bike, d->bike_texture);
         bike_disable_physics(bike);
         bike_set_gate_count(bike, last_first_lap_gate);
         demo_rider_slot[i] = i + 1;
@@ -90,7 +93,7 @@ void end_time_trial_lap(const TimeTrialLaps* before) {
     start_ghost(e);
     bike_set_gate_count(slot_bike[0], e);
     // The line is crossed again now, so the next lap is timed from this tick.
-    autopilot_record_gates_and_lines(slot_bike[0]);
+    if (race_ai_hooks.record_gates_and_lines) race_ai_hooks.record_gates_and_lines(slot_bike[0]);
     demo_start_recording();
     demo_record_tick(1);
     update_standings();

@@ -3,7 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "ai/ai.h"
 #include "race/race_internal.h"
 
 static const char default_gate_model[] = "@startgate.hm";
@@ -130,7 +129,7 @@ void load_timing_gates(const char* path) {
         return;
     }
     normalise_entries(sequence, first + normal, gate_count);
-    autopilot_create_tables(first_timing + normal_timing);
+    if (race_ai_hooks.create_tables) race_ai_hooks.create_tables(first_timing + normal_timing);
     set_timing_gates(gates, gate_count, sequence, first, normal, first_timing, normal_timing);
     stream_close(stream);
     if (debug_level >= 1)

@@ -3,7 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "ai/ai.h"
 #include "race/race_internal.h"
 #include "terrain/terrain.h"
 

@@ -3,8 +3,6 @@
 // starting gates, the clock, the demo and the telemetry.
 #include <math.h>
 
-#include "ai/ai.h"
-#include "net/net.h"
 #include "race/race_internal.h"
 #include "terrain/terrain.h"
 
@@ -26,13 +24,9 @@ int compare_riders_by_speed(const void* a, const void* b) {
     return 0;
 }
 
-static int spectating(void) {
-    return net_local_rider_slot() == NO_RIDER_SLOT;
-}
-
-static void pose_history_riders(int online) {
+static void pose_history_riders(void) {
     int32_t tick = race_state.current_tick;
-    if (online && spectating()) tick -= 127;
+    if (race_is_spectating()) tick -= 127;
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++)
         if (slot_bike[slot] && slot_kind[slot] == SLOT_PLAYED_BACK)
             set_rider_from_history(slot, tick);
@@ -60,15 +54,14 @@ static void collide_offline(void) {
 // old, or, some way into a race, when one of the two is off the race and the other is not.
 static int left_out(int32_t slot, int32_t own) {
     if (own == NO_RIDER_SLOT || !slot_bike[own]) return 0;
-    double age = (double)(race_state.current_tick - net_last_state_tick(slot)) * RACE_TICK_LENGTH;
-    if (slot != own && age >= 1.0) return 1;
+    if (slot != own && rider_state_is_stale(slot)) return 1;
     double race_time = (double)(race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH;
-    if (standings_count < 2 || race_time < net_off_course_bias()) return 0;
+    if (standings_count < 2 || race_time < net_session.off_course_bias) return 0;
     return !rider_is_out_of_running(own) && rider_is_out_of_running(slot);
 }
 
 static void collide_online(void) {
-    int32_t own = net_own_slot();
+    int32_t own = net_session.own_slot;
     Bike* remote[RIDER_SLOTS];
     int32_t count = 0;
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
@@ -76,13 +69,13 @@ static void collide_online(void) {
             continue;
         remote[count++] = slot_bike[slot];
         bike_collide_nothing();
-        if (spectating() && gates_still_moving(race_state.start_tick))
+        if (race_is_spectating() && gates_still_moving(race_state.start_tick))
             collide_with_starting_gates(slot_bike[slot]);
     }
     if (own == NO_RIDER_SLOT || !slot_bike[own]) return;
     Bike* own_bike = slot_bike[own];
     bike_collide_terrain_and_statues(own_bike);
-    if (spectating()) return;
+    if (race_is_spectating()) return;
     heapsort(remote, count, sizeof(Bike*), compare_riders_by_speed);
     for (int32_t i = 0; i < count; i++) {
         if (bike_collide_bike(own_bike, remote[i], 1)) bike_wake_on_contact(remote[i]);
@@ -133,11 +126,12 @@ static void drive_riders(int online) {
         Bike* bike = slot_bike[slot];
         if (!bike) continue;
         int32_t kind = slot_kind[slot];
-        if (kind == SLOT_ROBOT) autopilot_update(bike);
+        if (kind == SLOT_ROBOT && race_ai_hooks.drive) race_ai_hooks.drive(bike);
         if (online && kind == SLOT_PLAYED_BACK) bike_decay_wake(bike);
         if (online && kind == SLOT_PLAYER) apply_false_start_rule(bike);
         bike_step(bike);
-        if (!online || kind == SLOT_PLAYER) autopilot_record_gates_and_lines(bike);
+        if ((!online || kind == SLOT_PLAYER) && race_ai_hooks.record_gates_and_lines)
+            race_ai_hooks.record_gates_and_lines(bike);
     }
 }
 
@@ -158,8 +152,8 @@ static void sample_telemetry(void) {
 }
 
 void step_world(void) {
-    int online = net_is_online();
-    pose_history_riders(online);
+    int online = net_session.online;
+    pose_history_riders();
     TimeTrialLaps laps;
     if (time_trial_mode) note_time_trial_laps(&laps);
     if (online)

@@ -4,7 +4,6 @@
 #include <math.h>
 
 #include "bike/bike.h"
-#include "net/net.h"
 #include "race/race.h"
 #include "render/render_internal.h"
 #include "terrain/terrain.h"
@@ -73,18 +72,18 @@ static void animate_finish_flagger(void) {
 }
 
 // Online a remote rider whose states stopped coming is not flagged: its place is not known.
-static int rider_state_is_stale(int32_t slot) {
-    if (!net_is_online() || slot_kind[slot] != SLOT_PLAYED_BACK || slot == net_local_rider_slot())
+static int remote_rider_is_stale(int32_t slot) {
+    if (!net_session.online || slot_kind[slot] != SLOT_PLAYED_BACK ||
+        slot == net_session.local_rider_slot)
         return 0;
-    int32_t last = net_last_state_tick(slot);
-    return (race_state.current_tick - last) * RACE_TICK_LENGTH >= 1.0;
+    return rider_state_is_stale(slot);
 }
 
 static void flag_gates_of_riders_in_trouble(void) {
     for (int32_t g = 0; g < timing_gate_count; g++) timing_gates[g].flag = 0;
     for (int32_t row = 0; row < standings_count; row++) {
         int32_t slot = standings[row].slot;
-        if (slot < 0 || slot >= RIDER_SLOTS || rider_state_is_stale(slot)) continue;
+        if (slot < 0 || slot >= RIDER_SLOTS || remote_rider_is_stale(slot)) continue;
         Bike* bike = slot_bike[slot];
         if (!bike || !bike_needs_flagging(bike)) continue;
         int32_t p = standings[row].gates_passed;

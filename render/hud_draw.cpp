@@ -1,5 +1,6 @@
 // The in-race HUD of the followed slot over the rider and third-person views: the dials, the
-// pitboard, a replayed or remote rider's name, the lean indicator, the map and the start banner.
+// pitboard, a replayed or remote rider's name, the lean indicator, the map and the start banner;
+// over the TV view the followed rider's name alone.
 // Flat drawing at eye depth -1 in the last projection; nothing is kept between frames.
 #include <GL/gl.h>
 #include <stdio.h>
@@ -37,8 +38,8 @@ void draw_start_banner(void) {
     draw_text_centred_shadow(1.0f, 1.0f, 1.0f, alpha, -10.0f, 10.0f, length);
 }
 
-void draw_hud(int32_t slot) {
-    Bike* bike = slot >= 0 && slot < RIDER_SLOTS ? slot_bike[slot] : NULL;
+// Flat drawing over whatever the view left in the depth buffer and the GL state.
+static void begin_flat_overlay(void) {
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -46,6 +47,25 @@ void draw_hud(int32_t slot) {
     glDisable(GL_FOG);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
+}
+
+static void end_flat_overlay(void) {
+    glLoadIdentity();
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void draw_tv_rider_name(int32_t slot) {
+    if (!tv_auto_camera || slot < 0 || slot >= RIDER_SLOTS || slot_kind[slot] != SLOT_PLAYED_BACK)
+        return;
+    begin_flat_overlay();
+    draw_rider_name(slot);
+    end_flat_overlay();
+}
+
+void draw_hud(int32_t slot) {
+    Bike* bike = slot_bike_at(slot);
+    begin_flat_overlay();
     if (bike) {
         if (telemetry_on) draw_telemetry_graphs();
         draw_tachometer_and_gear(bike);
@@ -55,7 +75,5 @@ void draw_hud(int32_t slot) {
     }
     draw_track_map(slot);
     draw_start_banner();
-    glLoadIdentity();
-    glPopMatrix();
-    glPopAttrib();
+    end_flat_overlay();
 }

@@ -42,8 +42,9 @@ static void draw_followed_arrow(const Bike* bike, float inverse_size, float scal
     float at[2];
     map_point(bike, inverse_size, at);
     const dReal* r = dBodyGetRotation(bike_get_frame_body(bike));
-    // The horizontal part of the frame's third axis, as it lies in the map plane.
-    float hx = (float)r[2], hy = -(float)r[10];
+    // The heading: bodies face their frame's minus third axis; its horizontal part as it lies
+    // in the map plane, where world z runs down.
+    float hx = -(float)r[2], hy = (float)r[10];
     float length = sqrtf(hx * hx + hy * hy);
     if (length > 0.0f) {
         hx /= length;
@@ -52,6 +53,7 @@ static void draw_followed_arrow(const Bike* bike, float inverse_size, float scal
         hx = 0.0f;
         hy = 1.0f;
     }
+    // The shape's minus along is the heading.
     const float along[2] = {-hx, -hy}, across[2] = {hy, -hx};
     float a = 0.0234375f / scale, b = 0.01171875f / scale;
     glColor3f(0.0f, 0.0f, 0.0f);
@@ -85,7 +87,7 @@ void draw_track_map(int32_t slot) {
     }
     for (int32_t i = standings_count - 1; i >= 0; i--) {
         int32_t s = standings[i].slot;
-        Bike* bike = s >= 0 && s < RIDER_SLOTS ? slot_bike[s] : NULL;
+        Bike* bike = slot_bike_at(s);
         if (!bike) continue;
         if (bike_check_finished(bike))
             glColor3f(0.25f, 0.25f, 0.25f);
@@ -97,6 +99,6 @@ void draw_track_map(int32_t slot) {
         square_marker(at, 0.0078125f / scale);
     }
     glEnd();
-    Bike* followed = slot >= 0 && slot < RIDER_SLOTS ? slot_bike[slot] : NULL;
+    Bike* followed = slot_bike_at(slot);
     if (followed) draw_followed_arrow(followed, inverse_size, scale);
 }

@@ -51,7 +51,7 @@ static void draw_blue_flag_bar(int32_t p) {
 }
 
 void draw_position_panel(int32_t slot) {
-    Bike* bike = slot >= 0 && slot < RIDER_SLOTS ? slot_bike[slot] : NULL;
+    Bike* bike = slot_bike_at(slot);
     if (!bike) return;
     int32_t p = standings_row_of_slot(standings, standings_count, slot);
     begin_hud_texture(texture_load("!@pitboard.png"));

@@ -1,11 +1,8 @@
-// What the HUD and the results overlay read of the shell, the menus and the network, in one
-// place: the renderer sits below them, so these few values are read up through this file alone.
-#include "app/app.h"
+// What the HUD and the results overlay read of the command-line options, the settings registry,
+// the bike setup, the frame clock, the series choice and the network session, in one place.
 #include "bike/bike.h"
-#include "net/net.h"
 #include "race/race.h"
 #include "render/render_internal.h"
-#include "ui/ui.h"
 
 void read_overlay_switches(OverlaySwitches* out) {
     const CommandLineOptions* o = &command_line_options;
@@ -17,7 +14,7 @@ void read_overlay_switches(OverlaySwitches* out) {
 }
 
 float hud_map_scale(void) {
-    return map_scale;
+    return (float)get_setting_number("map_scale");
 }
 
 int hud_lean_indicator_shown(void) {
@@ -44,9 +41,9 @@ const char* hud_series_event_name(void) {
 }
 
 int hud_own_ping(int32_t* ping_ticks, int32_t* server_tick) {
-    int32_t own = net_own_slot();
-    if (!net_is_online() || own < 0 || own >= NO_RIDER_SLOT) return 0;
-    *ping_ticks = net_slot_ping_ticks(own);
-    *server_tick = net_server_tick();
+    int32_t own = net_session.own_slot;
+    if (!net_session.online || own < 0 || own >= NO_RIDER_SLOT) return 0;
+    *ping_ticks = net_session.ping_ticks[own];
+    *server_tick = net_session.server_tick;
     return 1;
 }

@@ -7,10 +7,6 @@
 #include "bike/bike.h"
 #include "render/render_internal.h"
 
-static const Bike* row_bike(const StandingsEntry* row) {
-    return row->slot >= 0 && row->slot < RIDER_SLOTS ? slot_bike[row->slot] : NULL;
-}
-
 int32_t standings_row_of_slot(const StandingsEntry* rows, int32_t n, int32_t slot) {
     for (int32_t i = 0; i < n; i++)
         if (rows[i].slot == slot) return i;
@@ -24,8 +20,8 @@ void common_gate_ticks(const StandingsEntry* a, const StandingsEntry* b, int32_t
         *tick_b = b->last_gate_tick;
         return;
     }
-    const Bike* bike_a = row_bike(a);
-    const Bike* bike_b = row_bike(b);
+    const Bike* bike_a = slot_bike_at(a->slot);
+    const Bike* bike_b = slot_bike_at(b->slot);
     int32_t m = a->gates_passed < b->gates_passed ? a->gates_passed : b->gates_passed;
     *tick_a = bike_a ? bike_get_gate_tick(bike_a, m - 1) : 0;
     *tick_b = bike_b ? bike_get_gate_tick(bike_b, m - 1) : 0;
@@ -63,7 +59,7 @@ int32_t build_blue_flag_text(char* text, size_t size, const StandingsEntry* rows
     // Without a lap of gates there is no one to be lapped by.
     if (n < 2 || p <= 0 || p >= n || normal_lap_entry_count <= 0 || size == 0) return 0;
     const StandingsEntry* own = &rows[p];
-    const Bike* bike = row_bike(own);
+    const Bike* bike = slot_bike_at(own->slot);
     if (!bike) return 0;
     int32_t per_lap = normal_lap_entry_count;
     for (int32_t i = 0; i < p; i++) {
@@ -77,7 +73,7 @@ int32_t build_blue_flag_text(char* text, size_t size, const StandingsEntry* rows
         double c = (rows[i].last_gate_tick - t) * RACE_TICK_LENGTH;
         if (c <= 0.0 || c > 3.0) continue;
         if (length + 40 > size - 1) break;
-        const Bike* ahead = row_bike(&rows[i]);
+        const Bike* ahead = slot_bike_at(rows[i].slot);
         int written = snprintf(text + length, size - length, " %.5s (%.1f) ",
                                ahead ? bike_get_rider_number(ahead) : "", c);
         if (written < 0) break;

@@ -25,6 +25,16 @@ struct SceneCamera {
 };
 extern SceneCamera scene_camera;
 
+// What the scene asks of the AI beside it: the riding-line debug view (--super-debug) draws every
+// learned line. The shell fills this when it starts; empty, the view draws nothing.
+// visit_lines calls strip once for every line slot holding points: count points of stride
+// floats each, x, y and z first.
+typedef void (*SceneLineStrip)(const float* points, int32_t count, int32_t stride, void* context);
+struct SceneLineHooks {
+    void (*visit_lines)(SceneLineStrip strip, void* context);
+};
+extern SceneLineHooks scene_line_hooks;
+
 // Five per-frame counters of the last scene, for the results overlay.
 struct RenderStats {
     int32_t program_switches;
@@ -141,6 +151,9 @@ float average_ground_height(const Heightfield* heightfield, float x, float z, fl
 // ---- HUD and results overlay --------------------------------------------------------------------
 // The in-race HUD of a slot, over the rider and third-person views.
 void draw_hud(int32_t slot);
+// Over the TV view while the HUD shows: the name of the followed rider near the bottom, when
+// the cameras cut by themselves and that rider is replayed or remote.
+void draw_tv_rider_name(int32_t slot);
 // The pitboard of a slot (number, place, lap, gap, lap times) and the blue-flag line.
 void draw_position_panel(int32_t slot);
 // The standings, lap times and counters over every view while the HUD is shown.

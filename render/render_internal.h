@@ -9,6 +9,13 @@
 #include "race/race.h"
 #include "render/render.h"
 
+// ---- Rider slots ------------------------------------------------------------------------------
+// The bike in a slot, NULL for an empty slot or a number outside 0..159 (standings rows and the
+// followed slot may hold 160).
+static inline Bike* slot_bike_at(int32_t slot) {
+    return slot >= 0 && slot < RIDER_SLOTS ? slot_bike[slot] : NULL;
+}
+
 // ---- Vectors ----------------------------------------------------------------------------------
 // Three floats; the renderer keeps single precision as the drawing does.
 static inline float vec3_dot(const float a[3], const float b[3]) {
@@ -259,3 +266,6 @@ int32_t overlay_message_line(int32_t next, int32_t k);
 int draw_results_table(int32_t slot);
 // The debug counters, the dab notice and the messages, one line each from the origin down.
 void draw_overlay_text_column(int32_t slot);
+
+// --super-debug, after the see-through riders: every riding line the AI offers.
+void draw_riding_lines(const float eye[3]);

@@ -74,7 +74,7 @@ void draw_overlay_text_column(int32_t slot) {
                  (int32_t)((server_tick - race_state.current_tick) * RACE_TICK_LENGTH * 1000.0));
         text_line(text);
     }
-    Bike* bike = slot >= 0 && slot < RIDER_SLOTS ? slot_bike[slot] : NULL;
+    Bike* bike = slot_bike_at(slot);
     if (on.draw_speed && bike && bike_get_frame_body(bike)) {
         const dReal* v = dBodyGetLinearVel(bike_get_frame_body(bike));
         double speed = sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);

@@ -9,10 +9,6 @@
 
 static const float TABLE_WIDTH = 19.0f;
 
-static Bike* table_bike(const StandingsEntry* row) {
-    return row->slot >= 0 && row->slot < RIDER_SLOTS ? slot_bike[row->slot] : NULL;
-}
-
 static void draw_headers(void) {
     static const struct {
         const char* text;
@@ -60,11 +56,11 @@ static void draw_final_lines(const StandingsEntry* table, int32_t n) {
 
 int32_t results_rows_shown(const StandingsEntry* table, int32_t n, int32_t* rows) {
     if (n <= 0) return 0;
-    Bike* leader = table_bike(&table[0]);
+    Bike* leader = slot_bike_at(table[0].slot);
     if (!leader || !bike_check_finished(leader)) return 0;
     int32_t count = 0;
     for (int32_t i = 0; i < n && i < RIDER_SLOTS; i++) {
-        Bike* bike = table_bike(&table[i]);
+        Bike* bike = slot_bike_at(table[i].slot);
         if (race_over || (bike && bike_check_finished(bike))) rows[count++] = i;
     }
     return count;

@@ -5,10 +5,6 @@
 #include "bike/bike.h"
 #include "render/render_internal.h"
 
-static Bike* table_bike(const StandingsEntry* row) {
-    return row->slot >= 0 && row->slot < RIDER_SLOTS ? slot_bike[row->slot] : NULL;
-}
-
 int32_t results_gap_ticks(const StandingsEntry* table, int32_t n, int32_t i) {
     if (n < 2 || i < 0 || i >= n) return 0;
     int32_t own, other;
@@ -24,7 +20,7 @@ void format_millis_clock(char* out, size_t size, double seconds) {
 
 void format_results_row(ResultsRowText* out, const StandingsEntry* table, int32_t n, int32_t i) {
     const StandingsEntry* row = &table[i];
-    Bike* bike = table_bike(row);
+    Bike* bike = slot_bike_at(row->slot);
     int32_t best = bike ? best_lap(bike) : 0;
     snprintf(out->place, sizeof out->place, "%d", i + 1);
     snprintf(out->number, sizeof out->number, "%3s", bike ? bike_get_rider_number(bike) : "");
@@ -36,7 +32,7 @@ void format_results_row(ResultsRowText* out, const StandingsEntry* table, int32_
 }
 
 int format_penalty_line(char* out, size_t size, const StandingsEntry* row) {
-    Bike* bike = table_bike(row);
+    Bike* bike = slot_bike_at(row->slot);
     if (!bike) return 0;
     int32_t count = bike_get_gate_count(bike);
     if (count == 0) return 0;

@@ -1,7 +1,6 @@
 // The riders of a scene: each slot's bike, solid in the main pass, or see-through after the
 // billboards (ghosts, and offline the replayed riders that come close to the player fade out).
 #include "bike/bike.h"
-#include "net/net.h"
 #include "race/race.h"
 #include "render/render_internal.h"
 
@@ -29,7 +28,7 @@ void draw_solid_riders(const float eye[3], int32_t followed, float fades[RIDER_S
     const Bike* player = NULL;
     for (int32_t slot = 0; slot < RIDER_SLOTS && !player; slot++)
         if (slot_kind[slot] == SLOT_PLAYER && slot_bike[slot]) player = slot_bike[slot];
-    int online = net_is_online();
+    int online = net_session.online;
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
         fades[slot] = 1.0f;
         Bike* bike = slot_bike[slot];

@@ -83,6 +83,7 @@ void render_scene(const float eye[3], const float rotation[9], float fov, int32_
     draw_billboards(eye, rotation);
     draw_see_through_riders(eye, followed, fades);
     if (render_settings.shaders) gl_use_program(SHADER_FIXED);
+    draw_riding_lines(eye);
     if (fog) glDisable(GL_FOG);
 
     glLoadIdentity();

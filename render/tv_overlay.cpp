@@ -5,7 +5,6 @@
 #include <stdio.h>
 
 #include "bike/bike.h"
-#include "net/net.h"
 #include "race/race.h"
 #include "render/render_internal.h"
 
@@ -24,9 +23,8 @@ double running_order_gap(const StandingsEntry* first, const StandingsEntry* row)
         a = first->last_gate_tick;
         b = row->last_gate_tick;
     } else {
-        const Bike* fb =
-            first->slot >= 0 && first->slot < RIDER_SLOTS ? slot_bike[first->slot] : NULL;
-        const Bike* rb = row->slot >= 0 && row->slot < RIDER_SLOTS ? slot_bike[row->slot] : NULL;
+        const Bike* fb = slot_bike_at(first->slot);
+        const Bike* rb = slot_bike_at(row->slot);
         if (!fb || !rb) return 0.0;
         int32_t gate =
             (row->gates_passed < first->gates_passed ? row->gates_passed : first->gates_passed) - 1;
@@ -41,7 +39,7 @@ double running_order_gap(const StandingsEntry* first, const StandingsEntry* row)
 // The rows shown: a spectator online does not see himself listed.
 static int32_t strip_rows(const StandingsEntry** rows) {
     const StandingsEntry* source = race_over ? final_standings : standings;
-    int spectating = net_is_online() && net_local_rider_slot() == NO_RIDER_SLOT;
+    int spectating = race_is_spectating();
     int32_t n = 0;
     for (int32_t i = 0; i < standings_count && i < STRIP_ROWS_MAX; i++) {
         int32_t slot = source[i].slot;
@@ -62,7 +60,7 @@ static void draw_entry(const StandingsEntry* const* rows, int32_t n, int32_t ind
     snprintf(text, sizeof text, "%d", index + 1);
     draw_text_centred(1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 3.0f, text);
     ui_fill_rect(1.0f, 1.0f, 1.0f, 1.0f, 3.0f, 1.0f, 6.0f, 0.0f);
-    const Bike* bike = row->slot >= 0 && row->slot < RIDER_SLOTS ? slot_bike[row->slot] : NULL;
+    const Bike* bike = slot_bike_at(row->slot);
     snprintf(text, sizeof text, "%3s", bike ? bike_get_rider_number(bike) : "");
     draw_text_centred(0.0f, 0.0f, 0.0f, 1.0f, 3.0f, 6.0f, text);
     ui_fill_rect(1.0f, 1.0f, 1.0f, 1.0f, 6.5f, 1.0f, ENTRY_WIDTH, 0.0f);

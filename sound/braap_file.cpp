@@ -22,17 +22,6 @@ static int32_t read_number_list(const char* text, float* list) {
     return count;
 }
 
-// The text after keyword when the line (after leading space) starts with it as a word; NULL
-// otherwise.
-static const char* after_keyword(const char* line, const char* keyword) {
-    while (isspace((unsigned char)*line)) line++;
-    size_t length = strlen(keyword);
-    if (strncmp(line, keyword, length) != 0) return NULL;
-    char next = line[length];
-    if (next && !isspace((unsigned char)next)) return NULL;
-    return line + length;
-}
-
 static void read_table_line(const char* rest, EngineSoundParams* params) {
     while (isspace((unsigned char)*rest)) rest++;
     char name[1024];
@@ -40,6 +29,11 @@ static void read_table_line(const char* rest, EngineSoundParams* params) {
     size_t length = strlen(name);
     while (length && isspace((unsigned char)name[length - 1])) name[--length] = 0;
     if (!length) return;
+    // Descriptions come with tracks and bikes from anywhere: only plain data names are read.
+    if (!is_safe_data_name(name)) {
+        console_printf("Warning: sound table '%.512s' is not a data name, ignored", name);
+        return;
+    }
     // The reader prints what went wrong; a bad table keeps the one we had.
     SoundTable* table = sound_table_get(name);
     if (table) params->table = table;
@@ -60,11 +54,11 @@ static void read_line(char* line, EngineSoundParams* params) {
         params->low_torque = value;
     else if (sscanf(line, "hightorque %f", &value) == 1)
         params->high_torque = value;
-    else if ((rest = after_keyword(line, "bias")))
+    else if ((rest = text_after_keyword(line, "bias")))
         params->bias_count = read_number_list(rest, params->bias);
-    else if ((rest = after_keyword(line, "scale")))
+    else if ((rest = text_after_keyword(line, "scale")))
         params->scale_count = read_number_list(rest, params->scale);
-    else if ((rest = after_keyword(line, "soundtable")))
+    else if ((rest = text_after_keyword(line, "soundtable")))
         read_table_line(rest, params);
 }
 

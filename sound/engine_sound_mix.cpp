@@ -1,6 +1,6 @@
 // Once a frame per rider: synthesise what the rider's voice will play next and set the voice's
-// rate (Doppler), volume (distance) and pan (side) against the listener. Until the scene camera
-// is there to listen from, the listener rides on the followed rider's frame.
+// rate (Doppler), volume (distance) and pan (side) against the listener, who rides on the
+// followed rider's frame (the scene camera is the renderer's, which the sound does not read).
 #include <math.h>
 #include <ode/ode.h>
 
@@ -52,16 +52,20 @@ static void body_vectors(dBodyID body, float position[3], float velocity[3]) {
     }
 }
 
-// The followed rider's frame: position, right axis (the frame's x) and velocity; a listener at
-// the origin when nobody is followed.
-static void listener_frame(float position[3], float right[3], float velocity[3]) {
-    for (int i = 0; i < 3; i++) position[i] = right[i] = velocity[i] = 0.0f;
-    right[0] = 1.0f;
-    if (followed_slot < 0 || followed_slot >= RIDER_SLOTS || !slot_bike[followed_slot]) return;
-    dBodyID frame = bike_get_frame_body(slot_bike[followed_slot]);
-    body_vectors(frame, position, velocity);
-    const dReal* r = dBodyGetRotation(frame);
-    for (int i = 0; i < 3; i++) right[i] = (float)r[4 * i];
+// The camera the player sees the race from: the engine notes pan and shift against it.
+static struct {
+    float position[3];
+    float right[3];
+    float velocity[3];
+} listener = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+
+void engine_sound_set_listener(const float position[3], const float right[3],
+                               const float velocity[3]) {
+    for (int i = 0; i < 3; i++) {
+        listener.position[i] = position[i];
+        listener.right[i] = right[i];
+        listener.velocity[i] = velocity[i];
+    }
 }
 
 void engine_sound_mix(Bike* bike, int32_t slot, float volume) {
@@ -76,11 +80,11 @@ void engine_sound_mix(Bike* bike, int32_t slot, float volume) {
         engine_note_to_bytes(sound->history, start, n, bytes);
         kobl_sound_write(sound->stream, n, bytes, start);
     }
-    float position[3], velocity[3], listener[3], right[3], listener_velocity[3];
+    float position[3], velocity[3];
     body_vectors(bike_get_frame_body(bike), position, velocity);
-    listener_frame(listener, right, listener_velocity);
-    EngineVoiceControls controls = engine_voice_controls(position, velocity, listener, right,
-                                                         listener_velocity, volume, sound->level);
+    EngineVoiceControls controls =
+        engine_voice_controls(position, velocity, listener.position, listener.right,
+                              listener.velocity, volume, sound->level);
     kobl_sound_set_rate(sound->stream, controls.rate);
     kobl_sound_set_volume(sound->stream, controls.volume);
     kobl_sound_set_pan(sound->stream, controls.pan);

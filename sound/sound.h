@@ -15,11 +15,18 @@ void engine_sound_clear_streams(void);
 void engine_sound_set_audio(KoblAudio* audio);
 // 1 when the slot's engine sound has a voice to stream into.
 int engine_sound_has_stream(int32_t slot);
+// Once a frame before the mix: where the player listens from, the camera the frame was drawn
+// from (position, right axis, velocity; ft and ft/s). Until the first call the listener stands
+// at the origin, still, facing along minus z.
+void engine_sound_set_listener(const float position[3], const float right[3],
+                               const float velocity[3]);
 // Once a frame per slot with a bike: synthesises the engine note at this loudness factor.
 void engine_sound_mix(Bike* bike, int32_t slot, float volume);
 // At shutdown, once audio is closed: the sound-table cache, then the sample cache.
 void engine_sound_free_tables(void);
 void engine_sound_free_samples(void);
+// Once at start: fills the race's sound hook table with the three calls below.
+void sound_install_race_hooks(void);
 // When the race creates a slot's bike: sets its engine sound up by the bike's graphics picture.
 void engine_sound_load(int32_t slot, Bike* bike, const char* bike_texture);
 // When the race frees a slot's bike: stops and frees its voice.

@@ -125,8 +125,13 @@ static int read_cell(FileStream* stream, SoundTableCell* cell, int32_t row, int3
     }
     float period = 0.0f;
     char path[1024] = "";
-    if (stream_scanf(stream, " %f %1023s", &period, path) != 2 ||
-        !(cell->samples = (float*)sound_samples_get(path, &cell->sample_count))) {
+    int scanned = stream_scanf(stream, " %f %1023s", &period, path);
+    // Tables come with bikes from anywhere: a sample name must be a plain data name.
+    if (scanned == 2 && !is_safe_data_name(path)) {
+        console_printf("(%d, %d) '%.512s' is not a data name\n", row, column, path);
+        return 0;
+    }
+    if (scanned != 2 || !(cell->samples = (float*)sound_samples_get(path, &cell->sample_count))) {
         console_printf("(%d, %d) Error reading '%.512s'\n", row, column, path);
         return 0;
     }

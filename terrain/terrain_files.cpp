@@ -45,11 +45,18 @@ int terrain_load(Heightfield* hf, const char* folder, int32_t requested_path) {
     size_t length = strlen(folder);
     hf->folder = (char*)xmalloc((uint32_t)(length + 1));
     memcpy(hf->folder, folder, length + 1);
+    int gl = gl_context_available();
     if (!terrain_read_files(hf, folder) ||
-        (gl_context_available() && !terrain_create_gl_resources(hf, requested_path))) {
+        (gl && !terrain_create_gl_resources(hf, requested_path))) {
         terrain_free(hf);
         return 0;
     }
+    begin_progress_step("Loading decals");
+    if (!terrain_read_decals(hf, folder)) {
+        terrain_free(hf);
+        return 0;
+    }
+    if (gl) terrain_load_decal_pictures(hf);
     return 1;
 }
 
@@ -125,6 +132,12 @@ void terrain_allocate_grid(Heightfield* hf) {
     hf->lod_pass_x = 0;
     hf->lod_pass_z = 0;
     hf->lod_pass_revision = 0;
+}
+
+const char* terrain_confined_name(const char* file, const char* name) {
+    if (is_safe_data_name(name[0] == '!' ? name + 1 : name)) return intern_string(name);
+    terrain_printf("%s warning: '%.900s' is not a data name, ignored", file, name);
+    return NULL;
 }
 
 int terrain_grid_in_range(int32_t n, float spacing) {

@@ -40,16 +40,23 @@ void terrain_compute_transitions(Heightfield* hf);
 void terrain_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // folder + "/" + name as a new block for mem_free.
 char* terrain_file_path(const char* folder, const char* name);
+// A picture name read from a track file, interned, when it is a plain "@" data name ("!" may
+// come first); otherwise NULL after "<file> warning: ..." (the name could reach any file).
+const char* terrain_confined_name(const char* file, const char* name);
 // 1 when the grid exponent and spacing are ones the terrain can hold; otherwise says why.
 int terrain_grid_in_range(int32_t n, float spacing);
 // Allocates heights, the quadtree bits and errors for the grid set, and starts the error pass.
 void terrain_allocate_grid(Heightfield* hf);
-// Fills hf from the files of folder without any GL call. 1, or 0 with hf left to be freed.
+// Fills hf from the files of folder up to the tile map, without any GL call. 1, or 0 with hf
+// left to be freed.
 int terrain_read_files(Heightfield* hf, const char* folder);
 // Reads the "decals" file into records (names and placement only); 1 also when it is missing.
 int terrain_read_decals(Heightfield* hf, const char* folder);
-// Makes the GL resources of a read terrain for the requested path (needs the context).
+// Makes the GL resources of a read terrain for the requested path (needs the context); the
+// decals' pictures come after, with the decals.
 int terrain_create_gl_resources(Heightfield* hf, int32_t requested_path);
+// The pictures of the decals read, by the render path chosen (needs the context).
+void terrain_load_decal_pictures(Heightfield* hf);
 
 // ---- Ground mesh ------------------------------------------------------------------------------
 // Quadtree node (level, x, z): level L has 2^L x 2^L nodes; its index counts level by level.

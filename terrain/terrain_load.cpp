@@ -1,5 +1,6 @@
 // Reading a track's terrain files into the Heightfield: heights, shading, shadows, tiles, the
 // tile map and the decal records. No GL call is made here, so tracks load without a window.
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -18,6 +19,7 @@ static int read_raw_heights(Heightfield* hf, FileStream* stream, Ripemd160Contex
     size_t done = 0;
     int ok = 1;
     while (done < samples) {
+        show_progress_spinner("Loading heights");
         size_t want = samples - done;
         if (want > HEIGHT_CHUNK_BYTES / 2) want = HEIGHT_CHUNK_BYTES / 2;
         int32_t got = stream_read(stream, chunk, (int32_t)(want * 2));
@@ -50,6 +52,7 @@ static void read_png_heights(Heightfield* hf, const char* folder, Ripemd160Conte
     }
     uint8_t* row = (uint8_t*)xmalloc((uint32_t)g * 2);
     for (int32_t j = 0; j < g; j++) {
+        show_progress_spinner("Loading heights");
         const uint16_t* source = values + (size_t)(j < h ? j : h - 1) * (size_t)w;
         for (int32_t i = 0; i < g; i++) {
             uint16_t v = source[i < w ? i : w - 1];
@@ -75,7 +78,11 @@ static int read_heights(Heightfield* hf, const char* folder) {
         stream_close(stream);
         return 0;
     }
-    if (!terrain_grid_in_range(n, spacing)) {
+    // Every height is low + v * (high - low) / 65535: an infinite range makes them all NaN.
+    int range_finite = isfinite(low) && isfinite(high) && isfinite(high - low);
+    if (!range_finite)
+        terrain_printf("Height field range %g..%g is not finite", (double)low, (double)high);
+    if (!range_finite || !terrain_grid_in_range(n, spacing)) {
         console_print("Bad height field parameters");
         console_print("Error reading heights");
         stream_close(stream);
@@ -88,6 +95,7 @@ static int read_heights(Heightfield* hf, const char* folder) {
     Ripemd160Context digest;
     ripemd160_init(&digest);
     int ok = 1;
+    begin_progress_step("Loading heights");
     if (stream_getc(stream) == ':')
         ok = read_raw_heights(hf, stream, &digest);
     else
@@ -199,7 +207,24 @@ static int read_tilemap(Heightfield* hf, const char* folder) {
     return 1;
 }
 
+// The heights step, error pass included, is the one "Loading terrain" stands for.
+static int read_terrain(Heightfield* hf, const char* folder) {
+    begin_progress_step("Loading terrain");
+    int ok = read_heights(hf, folder);
+    if (ok) show_progress_done("Loading terrain");
+    return ok;
+}
+
+// One file's step on the progress screen, then its reader.
+static int read_step(Heightfield* hf, const char* folder, const char* step,
+                     int (*read)(Heightfield*, const char*)) {
+    begin_progress_step(step);
+    return read(hf, folder);
+}
+
 int terrain_read_files(Heightfield* hf, const char* folder) {
-    return read_heights(hf, folder) && read_shading(hf, folder) && read_shadows(hf, folder) &&
-           read_tiles(hf, folder) && read_tilemap(hf, folder) && terrain_read_decals(hf, folder);
+    return read_terrain(hf, folder) && read_step(hf, folder, "Loading shading", read_shading) &&
+           read_step(hf, folder, "Loading shadows", read_shadows) &&
+           read_step(hf, folder, "Loading tileinfo", read_tiles) &&
+           read_step(hf, folder, "Loading tilemap", read_tilemap);
 }

@@ -24,8 +24,8 @@ int terrain_read_decals(Heightfield* hf, const char* folder) {
                         &decal.size, &decal.aspect, name) == 6) {
         decal.sin_angle = sinf(decal.angle);
         decal.cos_angle = cosf(decal.angle);
-        decal.name = intern_string(name);
-        if (!array_append(&hf->decals, &decal)) break;
+        decal.name = terrain_confined_name("decals", name);
+        if (decal.name && !array_append(&hf->decals, &decal)) break;
     }
     stream_close(stream);
     for (int r = 0; r < 8; r++)

@@ -48,11 +48,14 @@ static void load_tile_pictures(Heightfield* hf) {
 }
 
 static void make_normal_map(Heightfield* hf) {
+    begin_progress_step("Creating terrain normals");
     size_t samples = (size_t)hf->grid_size * (size_t)hf->grid_size;
     hf->normal_map = (uint8_t*)xmalloc((uint32_t)(samples * 3));
     // Shading a sample with terrain normals on also writes its normal-map bytes.
-    for (int32_t j = 0; j < hf->grid_size; j++)
+    for (int32_t j = 0; j < hf->grid_size; j++) {
+        show_progress_spinner("Creating terrain normals");
         for (int32_t i = 0; i < hf->grid_size; i++) terrain_shade_normal(hf, i, j);
+    }
 }
 
 static int32_t piece_side(int32_t span) {
@@ -64,6 +67,7 @@ static int32_t piece_side(int32_t span) {
 static void make_shading_pieces(Heightfield* hf) {
     int32_t twice_tiles = 2 << hf->log2_tiles;
     int32_t p = (twice_tiles / 128 + 2) / 3;
+    begin_progress_step("Creating low detail textures");
     hf->shading_pieces = p;
     if (debug_level)
         kobl_log("%dx%d low detail textures needed for %dx%d field\n", p, p, hf->grid_size,
@@ -100,7 +104,7 @@ static TextureId load_sibling(const char* name, const char* suffix_png, const ch
     return id;
 }
 
-static void load_decal_pictures(Heightfield* hf) {
+void terrain_load_decal_pictures(Heightfield* hf) {
     Decal* decals = (Decal*)hf->decals.data;
     for (int32_t k = 0; k < hf->decals.count; k++) {
         Decal* d = &decals[k];
@@ -124,10 +128,10 @@ int terrain_create_gl_resources(Heightfield* hf, int32_t requested_path) {
     load_tile_pictures(hf);
     if (hf->terrain_normals) make_normal_map(hf);
     if (hf->render_path >= 2) make_shading_pieces(hf);
-    terrain_create_lod_textures(hf);
     if (debug_level)
         kobl_log("%lu bytes texture memory used after low detail ground textures\n",
                  (unsigned long)texture_memory_bytes);
-    load_decal_pictures(hf);
+    begin_progress_step("Creating LOD textures");
+    terrain_create_lod_textures(hf);
     return 1;
 }

@@ -144,13 +144,14 @@ int terrain_read_tileinfo(Heightfield* hf, FileStream* stream) {
     PendingTile pending;
     start_pending_tile(hf, &pending);
     while (hf->tile_count < TERRAIN_MAX_TILES && stream_gets(stream, line, sizeof line)) {
+        show_progress_spinner("Loading tileinfo");
         char* key;
         char* value;
         split_line(line, &key, &value);
         if (!*key) continue;
         int32_t t = hf->tile_count;
         if (strcmp(key, "texture") == 0) {
-            hf->tile_names[t] = intern_string(value);
+            hf->tile_names[t] = terrain_confined_name("tileinfo", value);
         } else if (strcmp(key, "friction") == 0) {
             add_friction(hf, &pending, value);
         } else if (strcmp(key, "roll_resist") == 0) {
@@ -201,7 +202,7 @@ void terrain_read_texturelist(Heightfield* hf, FileStream* stream) {
         hf->roost_types[t][0].kind = 1;
         char name[TILE_LINE_BYTES + 1];
         snprintf(name, sizeof name, "@%s", p);
-        hf->tile_names[t] = intern_string(name);
+        hf->tile_names[t] = terrain_confined_name("texturelist", name);
         hf->tile_count++;
     }
     terrain_compute_transitions(hf);

@@ -117,7 +117,7 @@ int terrain_parse_roost(Heightfield* hf, int32_t tile, int32_t roost_index, cons
         *equals = 0;
         const char* text = equals + 1;
         if (strcmp(token, "texture") == 0) {
-            hf->roost_texture_names[tile][roost_index] = intern_string(text);
+            hf->roost_texture_names[tile][roost_index] = terrain_confined_name("tileinfo", text);
         } else if (strcmp(token, "splash") == 0) {
             if (strtod(text, NULL) != 0.0) roost->kind = 2;
         } else if (!set_float(roost, token, text) && !set_colour(roost, token, text)) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bike/bike.h"
+#include "tools/default_pictures.h"
 #include "tools/gen.h"
 #include "tools/gen_mesh.h"
 
@@ -231,6 +232,26 @@ int share_with_other_sets(void) {
     return ok;
 }
 
+// The robots' paint jobs ("<model>-alt1.png" blue, "-alt2.png" green, on the shared art set's
+// layout) and wheels ("wheels-alt1.png" gold rims, "-alt2.png" black ones).
+int write_robot_colours(void) {
+    static const uint8_t orange[3] = {255, 110, 0}, rim[3] = {205, 205, 210};
+    static const uint8_t paint[2][3] = {{30, 90, 220}, {40, 170, 60}};
+    static const uint8_t rims[2][3] = {{204, 160, 40}, {40, 40, 44}};
+    const int32_t bike_count = (int32_t)(sizeof bike_cells / sizeof bike_cells[0]);
+    const int32_t wheel_count = (int32_t)(sizeof wheel_cells / sizeof wheel_cells[0]);
+    int ok = 1;
+    for (const char* const* name = robot_bike_picture_names; *name; name++) {
+        int variant = strstr(*name, "-alt2") ? 1 : 0;
+        ok =
+            gen_write_atlas_recoloured(*name, bike_cells, bike_count, orange, paint[variant]) && ok;
+    }
+    ok =
+        gen_write_atlas_recoloured("wheels-alt1.png", wheel_cells, wheel_count, rim, rims[0]) && ok;
+    return gen_write_atlas_recoloured("wheels-alt2.png", wheel_cells, wheel_count, rim, rims[1]) &&
+           ok;
+}
+
 } // namespace
 
 int gen_bike_models(void) {
@@ -247,5 +268,6 @@ int gen_bike_models(void) {
     Mesh front = wheel_mesh(&d->front_wheel), rear = wheel_mesh(&d->rear_wheel);
     ok = gen_write_mesh("front_wheel.hm", &front) && ok;
     ok = gen_write_mesh("rear_wheel.hm", &rear) && ok;
+    ok = write_robot_colours() && ok;
     return share_with_other_sets() && ok;
 }

@@ -127,10 +127,6 @@ void follow_course(Course* c, float x, float z) {
     c->index = best;
 }
 
-float clampf(float v, float lo, float hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 // The speed a rider can carry at the course point, turning on its curve at the lean he dares,
 // and no faster than the pace of the straights.
 float corner_speed(const TrackPoint& p, const SkillPace& pace) {
@@ -445,6 +441,8 @@ int make_skill_lines(const TrackLayout* layout, int32_t skill, const std::string
     physics_world = dWorldCreate();
     dWorldSetGravity(physics_world, 0, -32, 0);
     contact_joint_group = dJointGroupCreate(0);
+    // The gate passage test that times the laps and learns the lines is the AI's.
+    ai_install_race_hooks();
     track_folder = layout->folder;
     int ok = load_track() && learn_lines(layout, skill);
     if (ok) measure_lines(skill);

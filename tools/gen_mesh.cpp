@@ -218,3 +218,13 @@ int gen_write_atlas(const char* name, const AtlasCell* cells, int32_t count) {
     if (!write_png_rgb(scratch, rgb.data(), side, side)) return 0;
     return gen_publish_scratch(scratch, name);
 }
+
+int gen_write_atlas_recoloured(const char* name, const AtlasCell* cells, int32_t count,
+                               const uint8_t from[3], const uint8_t to[3]) {
+    std::vector<AtlasCell> recoloured(cells, cells + count);
+    for (AtlasCell& c : recoloured) {
+        if (memcmp(c.colour, from, 3) == 0) memcpy(c.colour, to, 3);
+        if (memcmp(c.second, from, 3) == 0) memcpy(c.second, to, 3);
+    }
+    return gen_write_atlas(name, recoloured.data(), count);
+}

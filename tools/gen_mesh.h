@@ -78,3 +78,7 @@ struct AtlasCell {
 // Writes a 256 x 256 RGB picture of up to 64 cells (the rest grey) as a PNG under the game
 // folder; 1 when written.
 int gen_write_atlas(const char* name, const AtlasCell* cells, int32_t count);
+// The same atlas in another colour scheme: every cell colour equal to from becomes to, so a
+// variant picture fits the same models (the robots' and the alternative riders' colours).
+int gen_write_atlas_recoloured(const char* name, const AtlasCell* cells, int32_t count,
+                               const uint8_t from[3], const uint8_t to[3]);

@@ -1,6 +1,8 @@
 // The default rider: the skinned body in the rest pose of the nine-bone skeleton (arms straight
 // out sideways, legs straight down), the body seen from the rider's own eyes, the helmet, the
 // number plate on the back, and the riding-gear and helmet pictures.
+#include <stdio.h>
+
 #include "bike/bike.h"
 #include "tools/gen.h"
 #include "tools/gen_mesh.h"
@@ -47,7 +49,9 @@ P3 rest(int32_t bone) {
     return {p[0], p[1], p[2]};
 }
 
-void limbs(Mesh* m) {
+// Arms and legs; the first-person body leaves the upper arms out: from the rider's own eyes they
+// rise beside and above the eye and would cover the top of the view.
+void limbs(Mesh* m, int upper_arms) {
     const BikeDefinition* d = bike_definition_list[0];
     for (int side = 0; side < 2; side++) {
         float s = side ? 1.0f : -1.0f;
@@ -56,7 +60,8 @@ void limbs(Mesh* m) {
         P3 hand = elbow + P3{s * d->forearm_length, 0, 0};
         P3 foot = knee + P3{0, -d->shin_length, 0};
         m->bone = LEFT_UPPER_ARM + side;
-        mesh_beam(m, shoulder - P3{s * 0.12f, 0, 0}, elbow, 0.14f, 0.14f, cell(JERSEY));
+        if (upper_arms)
+            mesh_beam(m, shoulder - P3{s * 0.12f, 0, 0}, elbow, 0.14f, 0.14f, cell(JERSEY));
         m->bone = LEFT_FOREARM + side;
         mesh_beam(m, elbow, hand - P3{s * 0.2f, 0, 0}, 0.12f, 0.12f, cell(JERSEY));
         mesh_box(m, hand - P3{s * 0.1f, 0, 0}, {0.11f, 0.1f, 0.09f}, cell(GLOVE));
@@ -92,14 +97,14 @@ Mesh skinned(void) {
 Mesh body_mesh(void) {
     Mesh m = skinned();
     torso(&m);
-    limbs(&m);
+    limbs(&m, 1);
     return m;
 }
 
-// What the rider sees of himself: arms and legs, no chest in front of the eyes.
+// What the rider sees of himself: forearms, gloves and legs, no chest in front of the eyes.
 Mesh body_first_person_mesh(void) {
     Mesh m = skinned();
-    limbs(&m);
+    limbs(&m, 0);
     return m;
 }
 
@@ -124,6 +129,28 @@ Mesh head_mesh(void) {
     return m;
 }
 
+// The alternative riders' colours (gear and helmet "-alt1" to "-alt3"): the orange of the
+// default kit in blue, green and red.
+int write_alternative_colours(void) {
+    static const uint8_t orange[3] = {255, 110, 0};
+    static const uint8_t colours[3][3] = {{30, 90, 220}, {40, 170, 60}, {210, 30, 40}};
+    int ok = 1;
+    for (int k = 0; k < 3; k++) {
+        char body[40], head[40];
+        snprintf(body, sizeof body, "rider_body-alt%d.png", k + 1);
+        snprintf(head, sizeof head, "rider_head-alt%d.png", k + 1);
+        ok = gen_write_atlas_recoloured(body, gear_cells,
+                                        (int32_t)(sizeof gear_cells / sizeof gear_cells[0]), orange,
+                                        colours[k]) &&
+             ok;
+        ok = gen_write_atlas_recoloured(head, helmet_cells,
+                                        (int32_t)(sizeof helmet_cells / sizeof helmet_cells[0]),
+                                        orange, colours[k]) &&
+             ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int gen_rider_models(void) {
@@ -134,6 +161,7 @@ int gen_rider_models(void) {
          ok;
     Mesh body = body_mesh(), first_person = body_first_person_mesh();
     Mesh plate = rider_plate_mesh(), head = head_mesh();
+    ok = write_alternative_colours() && ok;
     ok = gen_write_mesh("rider_body.hm", &body) && ok;
     ok = gen_write_mesh("rider_body_fp.hm", &first_person) && ok;
     ok = gen_write_mesh("rider_plate.hm", &plate) && ok;

@@ -55,8 +55,9 @@ void draw_landscape(std::vector<float>& rgb) {
     }
 }
 
-// Renders text centred at the given baseline in colour c, with a dark drop shadow.
-int draw_name(std::vector<float>& rgb, const char* text, int32_t pixel_size, int32_t baseline) {
+// Renders text centred on the column centre_x at the given baseline, with a dark drop shadow.
+int draw_name(std::vector<float>& rgb, const char* text, int32_t pixel_size, int32_t baseline,
+              int32_t centre_x) {
     FT_Library library;
     if (FT_Init_FreeType(&library)) return 0;
     FT_Face face;
@@ -74,7 +75,7 @@ int draw_name(std::vector<float>& rgb, const char* text, int32_t pixel_size, int
     const float white[3] = {0.98f, 0.96f, 0.90f}, shadow[3] = {0.05f, 0.03f, 0.02f};
     const int32_t shadow_offset = pixel_size / 24;
     for (int pass = 0; pass < 2; pass++) {
-        int32_t pen = (title_width - width) / 2 + (pass == 0 ? shadow_offset : 0);
+        int32_t pen = centre_x - width / 2 + (pass == 0 ? shadow_offset : 0);
         int32_t line = baseline + (pass == 0 ? shadow_offset : 0);
         for (const char* p = text; *p; p++) {
             if (FT_Load_Char(face, (unsigned char)*p, FT_LOAD_RENDER)) continue;
@@ -100,7 +101,10 @@ int draw_name(std::vector<float>& rgb, const char* text, int32_t pixel_size, int
 int gen_title(void) {
     std::vector<float> rgb((size_t)title_width * title_height * 3);
     draw_landscape(rgb);
-    if (!draw_name(rgb, "Vantrel", 176, 290)) return 0;
+    // The main menu's column covers the left third of the screen; the picture is cut at the
+    // sides on screens narrower than 2:1 (a sixth of it on each side at 4:3). The name sits in
+    // what stays clear right of the column on every screen from 4:3 to 2:1.
+    if (!draw_name(rgb, "Vantrel", 100, 250, title_width * 62 / 100)) return 0;
     // The PNG writer takes frame-buffer order: bottom row first.
     std::vector<uint8_t> bytes(rgb.size());
     for (int32_t y = 0; y < title_height; y++) {

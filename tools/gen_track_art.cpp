@@ -174,27 +174,136 @@ int write_billboard_pictures(void) {
            write_flagger("flaggers/waving.h7", 250, 220, 0, 2);
 }
 
-// The sky: haze at the horizon into blue overhead, thin clouds; the up face all blue.
+// ---- The sky -------------------------------------------------------------------------------
+// Every texel is coloured from the direction it is seen in, so the faces meet without a seam
+// and the environment map shows the same sky. Clouds are soft value noise on a plane above
+// the world, thinning into the haze at the horizon; below the horizon the haze deepens into
+// the colour of far-off land, which is what the hills fade into.
+
+struct D3 {
+    float x, y, z;
+};
+
+float smoothstep01(float lo, float hi, float v) {
+    float t = (v - lo) / (hi - lo);
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    return t * t * (3 - 2 * t);
+}
+
+float lattice01(int32_t i, int32_t j, uint32_t seed) {
+    return (float)(gen_hash32((uint32_t)i * 0x9E3779B1u ^ (uint32_t)j * 0x85EBCA77u ^ seed) &
+                   0xFFFF) /
+           65535.0f;
+}
+
+float value_noise(float x, float y, uint32_t seed) {
+    float fx = floorf(x), fy = floorf(y);
+    int32_t i = (int32_t)fx, j = (int32_t)fy;
+    float u = x - fx, v = y - fy;
+    u = u * u * (3 - 2 * u);
+    v = v * v * (3 - 2 * v);
+    float a = lattice01(i, j, seed), b = lattice01(i + 1, j, seed);
+    float c = lattice01(i, j + 1, seed), d = lattice01(i + 1, j + 1, seed);
+    return a + (b - a) * u + (c - a) * v + (a - b - c + d) * u * v;
+}
+
+// Seven octaves, 0..1: the finest keeps detail in every texel, so no level of the faces is
+// judged redundant and dropped.
+float cloud_noise(float x, float y) {
+    float sum = 0, weight = 0.5f, total = 0;
+    for (uint32_t octave = 0; octave < 7; octave++) {
+        sum += weight * value_noise(x, y, 0x51u + octave);
+        total += weight;
+        x = x * 2.03f + 17.1f;
+        y = y * 2.03f - 9.7f;
+        weight *= 0.5f;
+    }
+    return sum / total;
+}
+
+const float HORIZON[3] = {199, 209, 224}; // the fog colour of the default lighting
+const float ZENITH[3] = {64, 118, 198};
+const float FAR_LAND[3] = {128, 142, 124};
+
+void sky_colour(D3 d, float out[3]) {
+    float length = sqrtf(d.x * d.x + d.y * d.y + d.z * d.z);
+    d = {d.x / length, d.y / length, d.z / length};
+    if (d.y < 0) {
+        float t = smoothstep01(0.0f, 0.12f, -d.y);
+        for (int c = 0; c < 3; c++) out[c] = HORIZON[c] + (FAR_LAND[c] - HORIZON[c]) * t;
+        return;
+    }
+    float up = powf(d.y, 0.55f);
+    float base[3];
+    for (int c = 0; c < 3; c++) base[c] = HORIZON[c] + (ZENITH[c] - HORIZON[c]) * up;
+    // The cloud plane seen from below: far clouds crowd together toward the horizon.
+    float lift = d.y + 0.12f;
+    float px = 1.1f * d.x / lift, pz = 1.1f * d.z / lift;
+    float n = cloud_noise(px, pz);
+    float cover = smoothstep01(0.47f, 0.72f, n) * smoothstep01(0.02f, 0.2f, d.y);
+    // Thick clouds are darker underneath.
+    float belly = smoothstep01(0.6f, 0.85f, n);
+    for (int c = 0; c < 3; c++) {
+        float cloud = 250.0f - 38.0f * belly + (c == 2 ? 4.0f : 0.0f);
+        out[c] = base[c] + (cloud - base[c]) * cover * 0.92f;
+    }
+}
+
+// The sky faces as the sky box draws them: corner 1 at texture (1/128, 1/128), corner 2 down
+// the picture's left edge, corner 4 along its top edge, the edges inset by 1/128.
+const float SKY_CORNERS[5][3][3] = {
+    {{-1, 1, -1}, {-1, -1, -1}, {1, 1, -1}}, // north
+    {{1, 1, -1}, {1, -1, -1}, {1, 1, 1}},    // east
+    {{1, 1, 1}, {1, -1, 1}, {-1, 1, 1}},     // south
+    {{-1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}},  // west
+    {{-1, 1, 1}, {-1, 1, -1}, {1, 1, 1}},    // up
+};
+// The side faces show the clouds crowding toward the horizon at 512 texels; overhead the clouds
+// are broad, and a 512 face would hold no more than its 256 level.
+const int32_t SKY_SIDE = 512, SKY_UP_SIDE = 256;
+
+int write_sky_face(const char* name, const float corners[3][3], int32_t side) {
+    Picture pic(side, side, 3);
+    for (int32_t y = 0; y < side; y++)
+        for (int32_t x = 0; x < side; x++) {
+            float s = ((float)x + 0.5f) / side, t = ((float)y + 0.5f) / side;
+            float a = (s - 1.0f / 128) / (126.0f / 128), b = (t - 1.0f / 128) / (126.0f / 128);
+            float p[3];
+            for (int c = 0; c < 3; c++)
+                p[c] = corners[0][c] + a * (corners[2][c] - corners[0][c]) +
+                       b * (corners[1][c] - corners[0][c]);
+            float rgb[3];
+            sky_colour({p[0], p[1], p[2]}, rgb);
+            pic.set(x, y, rgb[0], rgb[1], rgb[2]);
+        }
+    return write_picture(name, pic);
+}
+
+// The environment map as reflective parts look it up: the centre straight up, the distance
+// from it the angle from the zenith over 2 pi (the horizon at a quarter), x and z as in the
+// world; the rim and beyond straight down at the sunlit ground.
+int write_sky_env(void) {
+    const int32_t side = 64;
+    Picture env(side, side, 3);
+    for (int32_t y = 0; y < side; y++)
+        for (int32_t x = 0; x < side; x++) {
+            float dx = ((float)x + 0.5f) / side - 0.5f, dz = ((float)y + 0.5f) / side - 0.5f;
+            float r = sqrtf(dx * dx + dz * dz);
+            float phi = fminf(r, 0.5f) * 6.2831853f;
+            float across = r > 0 ? sinf(phi) / r : 0.0f;
+            float rgb[3];
+            sky_colour({dx * across, cosf(phi), dz * across}, rgb);
+            env.set(x, y, rgb[0], rgb[1], rgb[2]);
+        }
+    return write_picture("sky-env.ppm", env);
+}
+
 int write_sky(void) {
     static const char* const faces[5] = {"sky-n.ppm", "sky-e.ppm", "sky-s.ppm", "sky-w.ppm",
                                          "sky-u.ppm"};
-    for (int f = 0; f < 5; f++) {
-        Picture pic(128, 128, 3);
-        for (int32_t y = 0; y < 128; y++)
-            for (int32_t x = 0; x < 128; x++) {
-                float up = f == 4 ? 1.0f : 1.0f - (float)y / 127.0f;
-                float cloud = 40.0f * fmaxf(0.0f, grain(x / 8, y / 4, 50 + f) - 0.6f);
-                pic.set(x, y, 205 - 115 * up + cloud, 218 - 78 * up + cloud, 232 - 22 * up + cloud);
-            }
-        if (!write_picture(faces[f], pic)) return 0;
-    }
-    Picture env(64, 64, 3);
-    for (int32_t y = 0; y < 64; y++)
-        for (int32_t x = 0; x < 64; x++) {
-            float up = 1.0f - (float)y / 63.0f;
-            env.set(x, y, 120 + 80 * up, 125 + 80 * up, 115 + 110 * up);
-        }
-    return write_picture("sky-env.ppm", env);
+    for (int f = 0; f < 5; f++)
+        if (!write_sky_face(faces[f], SKY_CORNERS[f], f == 4 ? SKY_UP_SIDE : SKY_SIDE)) return 0;
+    return write_sky_env();
 }
 
 // A glow fading from the middle, or a thin ring.

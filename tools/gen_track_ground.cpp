@@ -5,6 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "tools/gen_tracks.h"
 
 namespace {
@@ -12,6 +15,14 @@ namespace {
 const float SHOULDER = 16.0f;   // feet from the riding surface's edge back to the land
 const float BERM_REACH = 8.0f;  // a berm reaches this far past the edge on the outside
 const float BED_WINDOW = 40.0f; // the course's bed follows the land averaged over +-40 ft
+// The riding area reaches this far past the course's outermost edges; beyond it a bank rises,
+// and behind the bank hills climb to the field's edge, so no rider reaches the end of the
+// ground and every view ends in a ridge under the sky.
+const float AREA_MARGIN = 110.0f;
+const float AREA_CORNER = 90.0f; // rounding of the area's corners
+const float BANK_HEIGHT = 9.0f;
+const float BANK_WIDTH = 16.0f;
+const float RIDGE_HEIGHT = 140.0f;
 
 float smooth01(float t) {
     t = t < 0 ? 0 : (t > 1 ? 1 : t);
@@ -41,7 +52,29 @@ struct Land {
     float hill_x, hill_z, hill_height, hill_radius;
     float flat_x0, flat_z0, flat_x1, flat_z1; // the start area is kept level
     float relief;                             // 0 for a flat track
+    float area_x0, area_z0, area_x1, area_z1; // the riding area inside the bank (rounded box)
+    float field;                              // feet across the field
 };
+
+// How far a point lies outside the riding area (0 inside).
+float outside_area(const Land& land, float x, float z) {
+    float r = AREA_CORNER;
+    float ox = fmaxf(fmaxf(land.area_x0 + r - x, x - (land.area_x1 - r)), 0.0f);
+    float oz = fmaxf(fmaxf(land.area_z0 + r - z, z - (land.area_z1 - r)), 0.0f);
+    return fmaxf(sqrtf(ox * ox + oz * oz) - r, 0.0f);
+}
+
+// The bank round the riding area and the hills behind it, rising toward the field's edge with
+// an uneven ridge line; nothing inside the area.
+float hills_height(const Land& land, float x, float z) {
+    float out = outside_area(land, x, z);
+    if (out <= 0.0f) return 0.0f;
+    float edge = fmaxf(fminf(fminf(x, z), fminf(land.field - x, land.field - z)), 0.0f);
+    float t = out / (out + edge);
+    float ridge =
+        0.7f + 0.6f * value_noise(x, z, 260.0f, 17) + 0.15f * value_noise(x, z, 60.0f, 18);
+    return BANK_HEIGHT * smooth01(out / BANK_WIDTH) + RIDGE_HEIGHT * powf(t, 1.6f) * ridge;
+}
 
 float land_height(const Land& land, float x, float z) {
     if (land.relief == 0.0f) return 0.0f;
@@ -55,7 +88,7 @@ float land_height(const Land& land, float x, float z) {
     float ox = fmaxf(fmaxf(land.flat_x0 - x, x - land.flat_x1), 0.0f);
     float oz = fmaxf(fmaxf(land.flat_z0 - z, z - land.flat_z1), 0.0f);
     float level = smooth01(sqrtf(ox * ox + oz * oz) / 200.0f);
-    return land.relief * (level * (hill + rolling) + rough);
+    return land.relief * (level * (hill + rolling) + rough + hills_height(land, x, z));
 }
 
 // Height above the bed at the centre of a feature's stretch, a feet into its length.
@@ -199,6 +232,18 @@ void make_land(const TrackLayout* t, Land* land) {
     }
     land->hill_height = 28.0f;
     land->hill_radius = 240.0f;
+    land->field = (float)(2 << t->log2_tiles) * t->grid_spacing;
+    land->area_x0 = land->area_z0 = 1e30f;
+    land->area_x1 = land->area_z1 = -1e30f;
+    for (const TrackLine* line : {&t->lap_line, &t->start_line})
+        for (int32_t k = 0; k < line->count; k++) {
+            const TrackPoint& p = line->points[k];
+            float reach = 0.5f * p.width + AREA_MARGIN;
+            land->area_x0 = fminf(land->area_x0, p.x - reach);
+            land->area_x1 = fmaxf(land->area_x1, p.x + reach);
+            land->area_z0 = fminf(land->area_z0, p.z - reach);
+            land->area_z1 = fmaxf(land->area_z1, p.z + reach);
+        }
     land->flat_x0 = land->flat_z0 = 1e30f;
     land->flat_x1 = land->flat_z1 = -1e30f;
     for (int32_t k = 0; k < t->start_line.count; k++) {
@@ -238,18 +283,59 @@ void gen_shape_ground(Heightfield* hf, const TrackLayout* t) {
             hf->heights[k] = h;
         }
     }
-    // Tiles by the centre sample of each cell.
-    int32_t tiles = 1 << hf->log2_tiles;
-    for (int32_t v = 0; v < tiles; v++) {
-        for (int32_t u = 0; u < tiles; u++) {
-            const Nearest& n = nearest[(size_t)(2 * v + 1) * g + (2 * u + 1)];
-            uint8_t tile = TILE_GRASS;
+    // Each tile corner takes the material of its sample; a tile whose corners differ is the
+    // transition between them, so material edges run smoothly across the tiles instead of
+    // stepping along them. Dirt meets grass through loam: a grass corner of a tile that also
+    // has dirt turns to loam, so no tile holds more than two neighbouring materials.
+    std::vector<uint8_t> corner_material(samples);
+    for (int32_t j = 0; j < g; j += 2)
+        for (int32_t i = 0; i < g; i += 2) {
+            const Nearest& n = nearest[(size_t)j * g + i];
+            uint8_t m = TILE_GRASS;
             if (n.point) {
                 float weight;
                 course_height(n, &weight);
                 float off = fabsf(n.lateral) - 0.5f * n.point->width;
+                m = weight >= 1.0f ? TILE_DIRT : (off <= SHOULDER + 4.0f ? TILE_LOAM : TILE_GRASS);
+            }
+            corner_material[(size_t)j * g + i] = m;
+        }
+    int32_t tiles = 1 << hf->log2_tiles;
+    // The corners of tile (u, v) in the order of their bits: (+x, +z), (-x, +z), (+x, -z),
+    // (-x, -z).
+    auto corner_index = [&](int32_t u, int32_t v, int32_t c) {
+        int32_t i = 2 * u + ((c == 0 || c == 2) ? 2 : 0), j = 2 * v + (c < 2 ? 2 : 0);
+        return (size_t)j * g + i;
+    };
+    std::vector<uint8_t> to_loam(samples, 0);
+    for (int32_t v = 0; v < tiles; v++)
+        for (int32_t u = 0; u < tiles; u++) {
+            int dirt = 0;
+            for (int32_t c = 0; c < 4; c++)
+                dirt |= corner_material[corner_index(u, v, c)] == TILE_DIRT;
+            if (!dirt) continue;
+            for (int32_t c = 0; c < 4; c++)
+                if (corner_material[corner_index(u, v, c)] == TILE_GRASS)
+                    to_loam[corner_index(u, v, c)] = 1;
+        }
+    for (size_t k = 0; k < samples; k++)
+        if (to_loam[k]) corner_material[k] = TILE_LOAM;
+    for (int32_t v = 0; v < tiles; v++) {
+        for (int32_t u = 0; u < tiles; u++) {
+            int32_t lowest = TILE_GRASS, highest = TILE_DIRT;
+            for (int32_t c = 0; c < 4; c++) {
+                int32_t m = corner_material[corner_index(u, v, c)];
+                lowest = m < lowest ? m : lowest;
+                highest = m > highest ? m : highest;
+            }
+            uint8_t tile = (uint8_t)lowest;
+            if (lowest != highest) {
+                // Loam with dirt corners, or grass with loam corners.
+                int32_t mask = 0;
+                for (int32_t c = 0; c < 4; c++)
+                    if (corner_material[corner_index(u, v, c)] == lowest) mask |= 1 << c;
                 tile =
-                    weight >= 1.0f ? TILE_DIRT : (off <= SHOULDER + 4.0f ? TILE_LOAM : TILE_GRASS);
+                    (uint8_t)((lowest == TILE_DIRT ? TILE_LOAM_DIRT : TILE_GRASS_LOAM) + mask - 1);
             }
             hf->tilemap[v * tiles + u] = tile;
         }

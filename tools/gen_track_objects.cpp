@@ -272,9 +272,12 @@ int write_lighting(Course* c) {
     add_text(c, "ambient [%f %f %f]\n", t->ambient[0], t->ambient[1], t->ambient[2]);
     add_text(c, "global_ambient [0.2 0.2 0.2]\nnear_plane 0.25\nfar_plane 6000\n");
     add_text(c, "fog [0.78 0.82 0.88] 0.00025\n");
-    static const char* const faces[6][2] = {{"sky_n", "n"}, {"sky_e", "e"}, {"sky_s", "s"},
-                                            {"sky_w", "w"}, {"sky_u", "u"}, {"sky_env", "env"}};
-    for (const auto& face : faces) add_text(c, "%s @sky-%s.ppm\n", face[0], face[1]);
+    // The sky faces keep every level ("!"): they fill the screen, and a level less would blur
+    // the clouds at the default model texture detail.
+    static const char* const faces[6][3] = {{"sky_n", "!", "n"}, {"sky_e", "!", "e"},
+                                            {"sky_s", "!", "s"}, {"sky_w", "!", "w"},
+                                            {"sky_u", "!", "u"}, {"sky_env", "", "env"}};
+    for (const auto& face : faces) add_text(c, "%s %s@sky-%s.ppm\n", face[0], face[1], face[2]);
     add_text(c, "flare_element [0 1] [1 1 0.9] 6 @flare-glow.h7\n"
                 "flare_element [0.5 0.6] [0.8 0.9 1] 1.5 @flare-ring.h7\n"
                 "flare_element [1.3 0.3] [0.6 0.8 1] 0.8 @flare-ring.h7\n");

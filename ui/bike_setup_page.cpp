@@ -1,6 +1,7 @@
 // The "Bike Setup" page: the model, the rider's name, number and pictures, the riding aids and
 // the brakes. The widgets are the bike setup's own records; a change reaches the bike of the
 // followed slot at once when the player rides it, else at the next race start.
+#include <stdio.h>
 #include <string.h>
 
 #include "net/net.h"
@@ -20,10 +21,6 @@ static void mark_rider_description_changed(void) {
     rider_description_changed = 1;
     net_mark_description_changed();
 }
-
-// The bike's own picture list, rebuilt whenever the model changes here.
-static GrowableArray bike_picture_paths;
-static GrowableArray bike_picture_names;
 
 static BikeSetup* const s = &bike_setup;
 static UiChoice* const picture_choices[4] = {&s->rider_texture, &s->head_texture, &s->bike_texture,
@@ -76,34 +73,10 @@ void apply_setup_to_player_bike(void) {
     if (bike) apply_bike_setup(bike);
 }
 
-const char* chosen_bike_graphics_prefix(void) {
-    return bike_setup_graphics_prefix();
-}
-
-void set_texture_choice_entries(int32_t list, const char** names, int32_t count) {
-    if (list < 0 || list >= 4 || !names || count <= 0) return;
-    UiChoice* choice = picture_choices[list];
-    choice->entries = names;
-    choice->count = count;
-    if (choice->selected < 0 || choice->selected >= count) choice->selected = 0;
-}
-
-static void rebuild_bike_pictures(void) {
-    UiChoice* pictures = &s->bike_texture;
-    pictures->selected = 0;
-    const char* prefix = bike_setup_graphics_prefix();
-    // A model without a definition keeps the pictures it had.
-    if (!prefix[0]) return;
-    list_texture_choices(&bike_picture_paths, &bike_picture_names, prefix);
-    if (bike_picture_names.count <= 0) return;
-    pictures->entries = (const char**)bike_picture_names.data;
-    pictures->count = bike_picture_names.count;
-}
-
 void on_bike_changed(int32_t index) {
     if (index == s->bike.selected || index < 0 || index >= s->bike.count) return;
     s->bike.selected = index;
-    rebuild_bike_pictures();
+    bike_setup_list_bike_pictures();
     mark_rider_description_changed();
 }
 
@@ -149,8 +122,11 @@ static void handle_aid_choice(int32_t item, uint32_t key) {
 }
 
 void handle_bike_setup_menu_key(uint32_t key) {
+    int32_t came_from = selected_item;
     move_menu_selection(key, BIKE_SETUP_ITEMS);
     int32_t item = selected_item;
+    // Arriving at the name, the caret waits after it, ready to add to it or take it back.
+    if (item == 4 && came_from != 4) s->name.caret = (int32_t)strlen(s->name.text);
     if (item <= 2) {
         static const int32_t pages[3] = {MENU_MAIN, MENU_SUSPENSION, MENU_STABILITY};
         if (ui_button_pressed(&bike_setup_buttons[item], key)) open_menu_page(pages[item]);
@@ -168,16 +144,21 @@ void handle_bike_setup_menu_key(uint32_t key) {
             }
         }
     } else if (item == 4 || item == 5) {
-        ui_text_field_key(item == 4 ? &s->name : &s->number, key);
-        mark_rider_description_changed();
+        UiTextField* field = item == 4 ? &s->name : &s->number;
+        char before[64];
+        snprintf(before, sizeof before, "%s", field->text);
+        ui_text_field_key(field, key);
+        // Walking through the field changes nothing the server must hear.
+        if (strcmp(before, field->text) != 0) mark_rider_description_changed();
     } else if (item < STABILITY_ITEM) {
         UiChoice* choice = picture_choices[item - FIRST_PICTURE_ITEM];
+        int32_t before = choice->selected;
         if (opens_chooser(key))
             open_list_chooser(choice, picture_titles[item - FIRST_PICTURE_ITEM],
                               chooser_set_selected);
         else
             ui_choice_key(choice, key);
-        mark_rider_description_changed();
+        if (choice->selected != before) mark_rider_description_changed();
     } else if (item == STABILITY_ITEM) {
         if (key == '*') {
             open_menu_page(MENU_STABILITY);

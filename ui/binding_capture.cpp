@@ -1,7 +1,9 @@
 // Capturing a new binding: the first key pressed, or a joystick axis moved more than half of
 // full scale, whichever holds still for a quarter of a second first. Every axis is watched
 // from the reading it had when the capture began.
+#include <ctype.h>
 #include <math.h>
+#include <stdio.h>
 
 #include "ui/ui_internal.h"
 
@@ -11,12 +13,20 @@ struct AxisWatch {
     float extreme; // the reading farthest from start so far
 };
 
-BindingCapture binding_capture;
 static const char* const* watched_names;
 static AxisWatch* watches;
 static int32_t watch_count;
 
 static const double settle_seconds = 0.25;
+
+// The keyboard calls the key "W" or "Right Ctrl"; bindings are written as the defaults are, "w"
+// and "right ctrl" (key lookups ignore case).
+static const char* lower_case_key_name(const char* name) {
+    char lower[128];
+    snprintf(lower, sizeof lower, "%s", name);
+    for (char* c = lower; *c; c++) *c = (char)tolower((unsigned char)*c);
+    return intern_string(lower);
+}
 
 int binding_capture_running(void) {
     return binding_capture.target != NULL;
@@ -94,7 +104,7 @@ void poll_binding_capture(void) {
         }
     }
     if (binding_capture.pending_key_name && now > binding_capture.last_change + settle_seconds) {
-        b->key_name = binding_capture.pending_key_name;
+        b->key_name = lower_case_key_name(binding_capture.pending_key_name);
         b->key_code = binding_capture.pending_key_code;
         b->axis_name = NULL;
         if (b->axis) kobl_close_axis(b->axis);

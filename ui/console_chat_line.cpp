@@ -47,9 +47,6 @@ void handle_chat_line_key(uint32_t key) {
     const MenuKeyCodes& k = menu_key_codes;
     if (key == k.enter || key == k.keypad_enter) {
         send_chat_field();
-    } else if (key == k.esc) {
-        // The line stays in the field for the next visit.
-        open_menu_page(MENU_CLOSED);
     } else if (key == k.up) {
         browse_history(1);
     } else if (key == k.down) {

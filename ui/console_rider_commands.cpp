@@ -59,7 +59,13 @@ int setup_file_name(const char* argument, char* name, size_t size) {
     size_t length = strlen(start);
     while (length > 0 && isspace((unsigned char)start[length - 1])) length--;
     int written = snprintf(name, size, "@setups/%.*s", (int)length, start);
-    return written >= 0 && (size_t)written < size;
+    // The name is pasted after the folder: "..", an absolute part or a backslash would reach out
+    // of it, and the write's rename could replace any file the player owns.
+    if (written < 0 || (size_t)written >= size || length == 0 || !is_safe_data_name(name)) {
+        console_print("Bad setup name");
+        return 0;
+    }
+    return 1;
 }
 
 int run_readsetup_command(const ConsoleCommand*, const char* argument, const char*) {

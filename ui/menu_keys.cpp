@@ -107,16 +107,6 @@ void update_menu_hover(void) {
     if (index >= 0) selected_item = index;
 }
 
-int toggle_menu_on_escape(void) {
-    selected_item = 0;
-    if (menu_page < 0) {
-        menu_page = MENU_MAIN;
-        return 1;
-    }
-    menu_page = MENU_CLOSED;
-    return 0;
-}
-
 void open_menu_page(int32_t page) {
     menu_page = page;
     selected_item = 0;

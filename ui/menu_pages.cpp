@@ -4,11 +4,6 @@
 
 #include "ui/ui_internal.h"
 
-int32_t menu_page = MENU_MAIN;
-int32_t selected_item;
-int32_t menu_keys_blocked;
-int32_t menu_lineup[160];
-
 const float menu_title_text[4] = {0.9f, 0.9f, 0.9f, 1.0f};
 const float menu_title_box[4] = {0.0f, 0.0f, 0.0f, 0.25f};
 // One unit of row plus three spacings of 0.125; list rows have two.

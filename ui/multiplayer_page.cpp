@@ -16,17 +16,13 @@ const UiRect* const multiplayer_hover[] = {&multiplayer_buttons[0].rect,
 
 enum { MULTIPLAYER_ITEMS = 4, LAST_HISTORY_ENTRY = SERVER_HISTORY_ENTRIES - 1 };
 
-// A new address goes to the top of the history (the oldest entry falls off).
-static void remember_server(const char* text) {
-    if (!text[0] || strcmp(text, server_history[0]) == 0) return;
-    memmove(server_history[1], server_history[0], sizeof server_history - sizeof server_history[0]);
-    snprintf(server_history[0], sizeof server_history[0], "%s", text);
-    server_history_cursor = -1;
-}
-
 static void connect_or_leave(void) {
     if (net_is_online()) {
         net_leave_server();
+        return;
+    }
+    if (!server_field.text[0]) {
+        console_print("No server address: type one in the Server field first");
         return;
     }
     remember_server(server_field.text);

@@ -4,10 +4,6 @@
 #include "race/race.h"
 #include "ui/ui_internal.h"
 
-int32_t current_series;
-int32_t active_series = -1;
-int32_t active_series_event = -1;
-
 SeriesListPage series_list_page;
 UiButton series_list_buttons[3] = {{"Back to Main Menu", {-1, -1, -1, -1}},
                                    {"Prev Page", {-1, -1, -1, -1}},

@@ -66,12 +66,11 @@ UiChoice playback_mode_choice = CHOICE("Playback Mode", playback_entries, 0);
 // Only read: older files chose the terrain method with it.
 static UiChoice use_fbo_choice = CHOICE("Use Framebuffer Objects", no_yes, 1);
 
-// Multiplayer. No public race server exists for the game, so a local one is the default.
-static const char default_server_name[] = "localhost";
-static char server_text[128] = "localhost";
+// Multiplayer. There is no public race server to offer, so the field starts empty and the
+// player types the address of the server he was given.
+static const char default_server_name[] = "";
+static char server_text[128] = "";
 UiTextField server_field = {"Server", 127, server_text, 0, 1, {-1, -1, -1, -1}};
-char server_history[SERVER_HISTORY_ENTRIES][SERVER_HISTORY_BYTES];
-int32_t server_history_cursor = -1;
 
 // Plain values.
 int32_t spy_setting;
@@ -178,6 +177,7 @@ const SettingEntry* find_setting(const char* key) {
 
 void reset_settings(void) {
     (void)gate_choices_ready;
+    register_menu_settings();
     for (const SettingEntry* e = setting_entries; e->kind >= 0; e++) {
         switch (e->kind) {
         case SETTING_INT:
@@ -243,54 +243,37 @@ int float_from_text(float* value, const char* text, float lo, float hi) {
     return 1;
 }
 
-double get_setting_number(const char* key) {
-    const SettingEntry* e = find_setting(key);
-    if (!e) return 0.0;
-    if (e->kind == SETTING_NUMBER) return ((UiNumber*)e->target)->value;
-    if (e->kind == SETTING_MAP_SCALE) return *(float*)e->target;
-    if (e->kind == SETTING_INT || e->kind == SETTING_WINDOW_SIZE ||
-        e->kind == SETTING_MESSAGE_LINES)
-        return *(int32_t*)e->target;
-    return 0.0;
-}
-
-void set_setting_number(const char* key, double value) {
-    const SettingEntry* e = find_setting(key);
-    if (!e || !isfinite(value)) return;
-    if (e->kind == SETTING_NUMBER) {
-        UiNumber* n = (UiNumber*)e->target;
-        n->value = value < n->min ? n->min : value > n->max ? n->max : value;
-    } else if (e->kind == SETTING_MAP_SCALE) {
-        *(float*)e->target = (float)(value < 0.125 ? 0.125 : value > 8.0 ? 8.0 : value);
+// Every setting with a key goes into core's registry, so the subsystems below the menus find it.
+void register_menu_settings(void) {
+    clear_setting_registry();
+    for (const SettingEntry* e = setting_entries; e->kind >= 0; e++) {
+        if (!e->key) continue;
+        switch (e->kind) {
+        case SETTING_INT:
+        case SETTING_WINDOW_SIZE:
+        case SETTING_MESSAGE_LINES:
+            register_setting(e->key, SETTING_VALUE_INT, e->target, 0, 0);
+            break;
+        case SETTING_NUMBER:
+            register_setting(e->key, SETTING_VALUE_NUMBER, e->target, 0, 0);
+            break;
+        case SETTING_MAP_SCALE:
+            register_setting(e->key, SETTING_VALUE_FLOAT, e->target, 0.125, 8.0);
+            break;
+        case SETTING_CHOICE:
+            register_setting(e->key, SETTING_VALUE_CHOICE, e->target, 0, 0);
+            break;
+        case SETTING_TRACK:
+            register_setting(e->key, SETTING_VALUE_CHOICE, e->target, 0, 0);
+            register_setting(e->key, SETTING_VALUE_NAME, &start_track_name, 0, 0);
+            break;
+        case SETTING_TEXT:
+            register_setting(e->key, SETTING_VALUE_TEXT, e->target, 0, 0);
+            break;
+        default:
+            break;
+        }
     }
-}
-
-int32_t get_setting_choice(const char* key) {
-    const SettingEntry* e = find_setting(key);
-    if (!e || (e->kind != SETTING_CHOICE && e->kind != SETTING_TRACK)) return 0;
-    return ((UiChoice*)e->target)->selected;
-}
-
-void set_setting_choice(const char* key, int32_t index) {
-    const SettingEntry* e = find_setting(key);
-    if (!e || (e->kind != SETTING_CHOICE && e->kind != SETTING_TRACK)) return;
-    UiChoice* choice = (UiChoice*)e->target;
-    if (index >= 0 && index < choice->count) choice->selected = index;
-}
-
-const char* get_setting_text(const char* key) {
-    const SettingEntry* e = find_setting(key);
-    if (!e) return "";
-    if (e->kind == SETTING_TRACK) return start_track_name;
-    if (e->kind == SETTING_TEXT) return ((UiTextField*)e->target)->text;
-    return "";
-}
-
-void set_setting_text(const char* key, const char* text) {
-    const SettingEntry* e = find_setting(key);
-    if (!e) return;
-    if (e->kind == SETTING_TRACK) start_track_name = intern_string(text);
-    if (e->kind == SETTING_TEXT) ui_text_field_set((UiTextField*)e->target, text);
 }
 
 // The columns Compatibility, High FPS, Normal and High Detail; numbers as the 32-bit floats the

@@ -10,43 +10,17 @@
 #include "platform/kobl.h"
 
 // ---- Menu pages and key routing ---------------------------------------------------------------
-// Page ids; an id outside the table draws nothing and ignores keys.
-enum {
-    MENU_CLOSED = -1,
-    MENU_MAIN = 0,
-    MENU_NEW_RACE = 1,
-    MENU_LIST_CHOOSER = 2,
-    MENU_PLAYBACK = 3,
-    MENU_POINTS_SERIES = 4,
-    MENU_SERIES_EVENT = 5,
-    MENU_TIME_TRIAL = 6,
-    MENU_BIKE_SETUP = 7,
-    MENU_SUSPENSION = 8,
-    MENU_STABILITY = 9,
-    MENU_CONTROLS = 10,
-    MENU_GRAPHICS_SOUND = 11,
-    MENU_ADVANCED_GRAPHICS = 12,
-    MENU_MULTIPLAYER = 13,
-    MENU_CONSOLE = 16,
-    MENU_QUIT = 18,
-    MENU_PAGE_COUNT = 19,
-};
-// The open page, -1 when no menu is open; 0 is the main menu.
-extern int32_t menu_page;
-// The highlighted item of the open page, reset to 0 on every page change.
-extern int32_t selected_item;
-// Keeps the keys of a frame in which the page changed away from the menus.
-extern int32_t menu_keys_blocked;
+// The page ids, the open page, its selection and the offline line-up are the shell's records
+// (app/app.h): the shell routes keys by them, the pages own their meaning.
 // Once a frame after the scene and the HUD: draws the open page.
 void draw_menu(void);
 // For each key-down while a menu is open, and the pseudo key 16 for mouse drags.
 void handle_menu_key(uint32_t key);
 // Once a frame while a menu is open and the left mouse button is not held.
 void update_menu_hover(void);
-// Esc from the main loop: opens the main menu when none is open (1), else closes it (0).
-int toggle_menu_on_escape(void);
-// The offline line-up of the New Race page: one entry per rider slot.
-extern int32_t menu_lineup[160];
+// At start, before the shell runs: the shell's menu hooks point at the pages, the settings go
+// into core's registry, the progress screen takes the field of view.
+void ui_install_shell_hooks(void);
 
 // ---- Settings the other subsystems read -------------------------------------------------------
 // The widget records that hold the settings, read where they are used.
@@ -72,47 +46,21 @@ extern int32_t billboard_optimize_lookahead; // "billboard_optimize_lookahead"
 extern int32_t demo_backups;                 // "demo_backups": older recordings kept
 extern float map_scale;                      // "map_scale", 0.125..8
 
-// The values the menus hold, by their settings-file keys. Numbers ("fov", "volume",
-// "comp_volume", "minutes", "laps", "ground_detail", "ground_texture_detail", "model_detail",
-// "model_texture_detail", "roost_density", ...); choices as entry indices ("video_mode",
-// "skill", "record", "ground_texture_dim", "ground_mipmaps", "texture_compress", "reflections",
-// "use_shader", "render_texture", and "track", the "Track" choice over the track list);
-// texts ("track": the start track of the settings file, "server_name"). 0, or "", for a key
-// that names none.
-double get_setting_number(const char* key);
-// Clamped to the number's range; a value that is not finite is refused.
-void set_setting_number(const char* key, double value);
-int32_t get_setting_choice(const char* key);
-void set_setting_choice(const char* key, int32_t index);
-const char* get_setting_text(const char* key);
-// Copies the text in, cut to the field's length (127 characters for "server_name").
-void set_setting_text(const char* key, const char* text);
-// The recently joined servers, newest first, and the entry the "Server" field shows (-1 none).
-enum { SERVER_HISTORY_ENTRIES = 16, SERVER_HISTORY_BYTES = 128 };
-extern char server_history[SERVER_HISTORY_ENTRIES][SERVER_HISTORY_BYTES];
-extern int32_t server_history_cursor;
+// The values by settings-file key (get_setting_number, ...) are core's registry (core/core.h),
+// which the menus fill with their widgets.
+// At start, before the settings file: the menus' settings go into core's registry by key.
+void register_menu_settings(void);
+// Once at start: the client asks the menus whether a description page is open.
+void ui_install_net_hooks(void);
 // At start-up, before the settings file: the twelve graphics settings take a preset's column
 // (0 Compatibility).
 void apply_graphics_preset(int32_t column);
 // Set when the player's name, number, model or pictures change on the bike setup page: the
 // rider's description is due to be sent to the race server again.
 extern int32_t rider_description_changed;
-// The picture prefix of the bike the "Bike" choice holds ("450uxfv2016-" for "450uxf(2017)").
-const char* chosen_bike_graphics_prefix(void);
-// At start-up: the entries of a picture choice (0 riding gear, 1 helmet, 2 bike graphics,
-// 3 wheels); the names stay the caller's.
-void set_texture_choice_entries(int32_t list, const char** names, int32_t count);
 // At start-up once the track, demo and series lists exist: the "Track" choice takes the track
 // names, and the playback and series pages show their first page of rows.
 void show_list_pages(void);
-
-// ---- Points series pages ---------------------------------------------------------------------
-// The series the series event page shows; the series whose event is being raced for points (-1
-// none) and that event (the series' completed count when it started, -1 none): the race's
-// scoring reads and clears these two.
-extern int32_t current_series;
-extern int32_t active_series;
-extern int32_t active_series_event;
 
 // ---- Control bindings -----------------------------------------------------------------------
 // The bindings themselves are the shell's (app/app.h); the settings file and the controls page
@@ -125,13 +73,6 @@ int parse_binding(ControlBinding* binding, const char* text);
 // ---- Binding capture ------------------------------------------------------------------------
 // The controls page's capture of a new key or axis for a binding; the main loop's events end it
 // ("esc") or give it its pending key while it runs.
-struct BindingCapture {
-    ControlBinding* target; // NULL while no capture runs
-    const char* pending_key_name;
-    uint32_t pending_key_code;
-    double last_change; // game clock
-};
-extern BindingCapture binding_capture;
 // Once a tick after the events while a capture runs.
 void poll_binding_capture(void);
 // Ends the capture with the binding unchanged (the "esc" key).

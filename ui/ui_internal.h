@@ -69,8 +69,6 @@ extern UiNumber model_detail_number;
 extern UiNumber model_texture_detail_number;
 extern UiNumber roost_density_number;
 extern UiChoice reflections_choice;
-// Every binding back to its default key.
-void reset_control_bindings(void);
 
 // ---- Settings file ----------------------------------------------------------------------------
 // One "key=value" pair of the file (value without its line end), as read_config takes it.
@@ -270,7 +268,7 @@ extern const UiRect* const playback_hover[];
 int32_t playback_page_number(void);
 const char* playback_row_label(int32_t row);
 
-// Pages of later work, drawn and handled by stand-ins until they exist.
+// The setup, controls, graphics and multiplayer pages.
 void draw_bike_setup_menu(void);
 void handle_bike_setup_menu_key(uint32_t key);
 void draw_suspension_menu(void);
@@ -343,7 +341,8 @@ int run_pipe_command(const ConsoleCommand* command, const char* argument, const 
 int run_camangle_command(const ConsoleCommand* command, const char* argument, const char* line);
 int run_readsetup_command(const ConsoleCommand* command, const char* argument, const char* line);
 int run_writesetup_command(const ConsoleCommand* command, const char* argument, const char* line);
-// The name after readsetup and writesetup as its "@setups/" file; 0 when the path is too long.
+// The name after readsetup and writesetup as its "@setups/" file; 0 with "Bad setup name" when it
+// is empty, too long or would leave the folder.
 int setup_file_name(const char* argument, char* name, size_t size);
 // The diagnostics: the frame-time histogram, the file index and the camera keyframes.
 int run_fpshist_command(const ConsoleCommand* command, const char* argument, const char* line);

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/ai/one_robot_race.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The race's gate passage test: which gate a rider's front wheel passes, what that does to its
 // gate count and ticks, laps and the finish.
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/ai/one_robot_race.h"
 
 namespace {
 
@@ -221,4 +222,17 @@ TEST_F(LineChoice, RidersHeadForTheirLookAheadPointOrTheQuickestLineAhead) {
     set_line(line(0, 1), path(frame, 0, 15, 0, -5, 4));
     autopilot_line_target(human, out, 0);
     EXPECT_FLOAT_EQ(out[2], frame[2] - 50 - 5 * 4);
+}
+
+TEST_F(LineChoice, TheTablesGiveTheBikeItsWayToAskForTheLine) {
+    bike_ai_hooks.line_target = NULL;
+    make_track(4, {0, 1}, {2, 3});
+    ASSERT_NE(bike_ai_hooks.line_target, nullptr);
+    // The bike's question is the AI's answer from the section the rider is in.
+    Bike* human = add_rider(2, SLOT_PLAYER);
+    set_line(line(0, 1), path(frame, 3, 0, 0, -5, 10));
+    float asked[3];
+    bike_ai_hooks.line_target(human, asked);
+    EXPECT_FLOAT_EQ(asked[0], frame[0] + 3);
+    EXPECT_FLOAT_EQ(asked[2], frame[2] - 20);
 }

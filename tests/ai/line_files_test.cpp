@@ -2,7 +2,8 @@
 #include <math.h>
 #include <stdio.h>
 
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // full section gives way.
 #include <math.h>
 
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 

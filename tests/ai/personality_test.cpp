@@ -1,5 +1,6 @@
 // Rider personalities: chosen by name, and the plan kind each uses near or far ahead.
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/race/race_fixture.h"
 
 class Personalities : public RaceFixture {
   protected:

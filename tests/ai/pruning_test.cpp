@@ -1,5 +1,6 @@
 // Crossing tests in the ground plane and the thinning of crowded first-lap sections.
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/race/race_fixture.h"
 
 TEST(SegmentsCrossXz, SidesOfTheLineThroughAAndB) {
     struct Case {

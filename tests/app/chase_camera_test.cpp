@@ -8,6 +8,7 @@
 #include "race/race.h"
 #include "render/render.h"
 #include "terrain/terrain.h"
+#include "test_settings.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ TEST_F(OrbitTest, SteeringTurnsAndWrapsShiftRaises) {
 
 struct TvTest : OrbitTest {
     TrackCamera saved_free;
+    TestNumberSetting fov{"fov", 110, 10, 170};
     void SetUp() override {
         OrbitTest::SetUp();
         saved_free = free_camera;

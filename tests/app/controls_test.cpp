@@ -7,7 +7,6 @@
 #include "app/app_internal.h"
 #include "race/race.h"
 #include "render/render.h"
-#include "ui/ui.h"
 
 namespace {
 
@@ -32,6 +31,8 @@ struct ControlsTest : ::testing::Test {
         selected_item = 0;
         menu_keys_blocked = 0;
         binding_capture = BindingCapture{};
+        // The menus' capture, as far as the shell sees it: Esc ends it.
+        shell_menu_hooks.end_binding_capture = [] { binding_capture.target = NULL; };
         loop_state.view = VIEW_RIDER;
         loop_state.paused = 0;
         loop_state.remembered_page = -1;
@@ -42,7 +43,10 @@ struct ControlsTest : ::testing::Test {
         standings_count = 0;
         for (int32_t s = 0; s < RIDER_SLOTS; s++) slot_kind[s] = SLOT_PLAYED_BACK;
     }
-    void TearDown() override { track_folder = NULL; }
+    void TearDown() override {
+        track_folder = NULL;
+        shell_menu_hooks.end_binding_capture = NULL;
+    }
     void press(KoblEventCode code) { handle_tick_event(code, 1); }
     void release(KoblEventCode code) { handle_tick_event(code, 0); }
     float control(int32_t c) {

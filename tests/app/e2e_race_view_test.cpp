@@ -53,13 +53,30 @@ double neutral_share(const Picture& p, int32_t y0, int32_t y1) {
     return (double)n / (double)total;
 }
 
-// The mean colour of a block of the picture.
-void block_mean(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, double out[3]) {
-    out[0] = out[1] = out[2] = 0;
+// The share of a block whose pixels are sky: blue over red, bright, as the sky's blue and its
+// clouds are; never the orange of a jersey, the grass or the dirt.
+double sky_share(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    int64_t n = 0, total = 0;
     for (int32_t y = y0; y < y1; y++)
-        for (int32_t x = x0; x < x1; x++)
-            for (int k = 0; k < 3; k++) out[k] += p.rgb[((size_t)y * p.width + x) * 3 + k];
-    for (int k = 0; k < 3; k++) out[k] /= (double)(x1 - x0) * (double)(y1 - y0);
+        for (int32_t x = x0; x < x1; x++, total++) {
+            const uint8_t* c = &p.rgb[((size_t)y * p.width + x) * 3];
+            if (c[2] >= c[0] && c[2] > 150 && c[0] + c[1] + c[2] > 330) n++;
+        }
+    return (double)n / (double)total;
+}
+
+// The share of a block whose pixels are the orange of the default bike's plastics, lit or in
+// shade: redder and more saturated than any dirt, and nothing like the sky, the grass, the red
+// and blue flags, the hay bales or the tuff blocks.
+double bike_orange_share(const Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    int64_t n = 0, total = 0;
+    for (int32_t y = y0; y < y1; y++)
+        for (int32_t x = x0; x < x1; x++, total++) {
+            const uint8_t* c = &p.rgb[((size_t)y * p.width + x) * 3];
+            if (c[0] > 140 && c[0] - c[2] > 110 && c[1] * 10 > c[0] * 3 && c[1] * 100 < c[0] * 65)
+                n++;
+        }
+    return (double)n / (double)total;
 }
 
 class E2eRaceView : public ::testing::Test {
@@ -128,14 +145,15 @@ TEST_F(E2eRaceView, SkyGroundGateAndRiderThenTabChangesTheView) {
     EXPECT_GT(bottom.spread, 2.0);
     // Standing behind the starting gate: its bars (and the bike's own plates) below the horizon.
     EXPECT_GT(neutral_share(rider, h / 2, h), 0.02);
-    // The third-person camera looks at the followed rider: the middle of the picture shows him,
-    // not the ground all around.
-    double centre[3], ground[3], apart = 0;
-    int32_t w = chase.width;
-    block_mean(chase, w / 2 - 20, h / 2 - 20, w / 2 + 20, h / 2 + 20, centre);
-    block_mean(chase, 0, h * 7 / 8, w, h, ground);
-    for (int k = 0; k < 3; k++) apart += fabs(centre[k] - ground[k]);
-    EXPECT_GT(apart, 40.0);
+    // Nothing of the rider's own body rises beside or above his eyes: the top corners are sky
+    // (on the right, the block left of the map).
+    int32_t w = rider.width;
+    EXPECT_GT(sky_share(rider, 0, 0, w / 8, h / 8), 0.9);
+    EXPECT_GT(sky_share(rider, w * 5 / 8, 0, w * 3 / 4, h / 8), 0.9);
+    // The third-person camera looks at the followed rider: the middle of the picture shows his
+    // bike's orange plastics (the mean colour of the middle would not do: a rider over dirt
+    // averages out to a colour near the dirt's).
+    EXPECT_GT(bike_orange_share(chase, w / 2 - 40, h / 2 - 40, w / 2 + 40, h / 2 + 40), 0.01);
     // Tab: the chase camera behind the bike instead of the rider's eyes.
     EXPECT_GT(changed_pixels(rider, chase), rider.rgb.size() / 3 / 10);
 }

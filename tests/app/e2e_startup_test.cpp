@@ -2,6 +2,7 @@
 // own, with a temporary home; its exit status, its messages and its log.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include <filesystem>
 #include <string>
@@ -183,6 +184,36 @@ TEST_F(E2eStartup, RecordingsAreWholeFramesAndWholeTickBlocks) {
     // blocks both runs recorded are the same.
     size_t common = std::min(audio[0].size(), audio[1].size());
     EXPECT_TRUE(audio[0].compare(0, common, audio[1], 0, common) == 0);
+}
+
+// The value of a "key=value" line of a settings file, NaN when the key is missing.
+double config_number(const std::string& config, const std::string& key) {
+    size_t at = config.find("\n" + key + "=");
+    if (at == std::string::npos) return NAN;
+    return atof(config.c_str() + at + key.size() + 2);
+}
+
+// A first start has no settings file: the game rides the default stability level's own values
+// and writes them, not the setup's static starting numbers.
+TEST_F(E2eStartup, AFirstStartSavesTheDefaultStabilityLevelsValues) {
+    std::filesystem::remove(home.user_folder() + "config");
+    GameProcess game;
+    ASSERT_TRUE(game.start(game_program(), {"--lock-fps", "32"},
+                           home.environment(make_data_tree(home, true), x.display)));
+    ASSERT_TRUE(game.pump(
+        60, [&] { return home.log().find("Entering the main loop") != std::string::npos; }))
+        << home.log() << game.result.err;
+    kill(game.pid, SIGTERM);
+    GameResult r = game.finish(30);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string config = "\n" + read_whole_file(home.user_folder() + "config");
+    struct Expected {
+        const char* key;
+        double value;
+    } expected[] = {{"stability", 100},       {"roll_damping", 80},       {"roll_limit_factor", 32},
+                    {"steering_damping", 60}, {"direct_steering", 0.125}, {"restricted_lock", 1}};
+    for (const Expected& e : expected)
+        EXPECT_DOUBLE_EQ(config_number(config, e.key), e.value) << e.key << "\n" << config;
 }
 
 } // namespace

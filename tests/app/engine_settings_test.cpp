@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "app/app_internal.h"
-#include "ui/ui.h"
+#include "test_settings.h"
 
 namespace {
 
 TEST(EngineSettings, DerivedFromTheMenuValues) {
+    TestNumberSetting ground_detail{"ground_detail", 70, 0, 100};
+    TestNumberSetting ground_texture_detail{"ground_texture_detail", 9, 0, 10};
+    TestNumberSetting model_detail{"model_detail", 50, 0, 100};
+    TestNumberSetting model_texture_detail{"model_texture_detail", 9, 0, 10};
+    TestChoiceSetting ground_texture_dim{"ground_texture_dim", 1, 6};
     struct Case {
         double ground_detail, ground_texture_detail, model_detail, model_texture_detail;
         int32_t dim;
@@ -38,12 +43,6 @@ TEST(EngineSettings, DerivedFromTheMenuValues) {
         EXPECT_NEAR(o.lod_bias, c.lod_bias, 1e-5) << c.model_detail;
         EXPECT_EQ(o.texture_detail, c.texture_levels) << c.model_texture_detail;
     }
-    // Back to the defaults for the other tests.
-    set_setting_number("ground_detail", 70);
-    set_setting_number("ground_texture_detail", 9);
-    set_setting_number("model_detail", 50);
-    set_setting_number("model_texture_detail", 9);
-    set_setting_choice("ground_texture_dim", 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -170,6 +171,36 @@ TEST_F(ListTree, SeriesThatAreNotAcceptedLeaveNoArray) {
     build_series_list(names());
     EXPECT_EQ(series_list.count, 0);
     EXPECT_EQ(series_list.series, nullptr);
+}
+
+// Two events over the two tracks of the tree; 40 finishing and 40 series points a line.
+std::string series_text(const std::string& name, const std::string& second_track) {
+    std::string points;
+    for (int k = 0; k < 40; k++) points += k < 4 ? " " + std::to_string(10 - 2 * k) : " 0";
+    points += "\n";
+    return "\"" + name + "\"\n3 Expert\n31 32 33\n2\n\"Race One\" \"hills\" 0 4\n" + points +
+           points + "Two " + second_track + " 5 1\n" + points + points;
+}
+
+TEST_F(ListTree, SeriesListKeepsTheAcceptedSeriesInFileOrder) {
+    add("hills/terrain.hf");
+    add("flat/terrain.hf");
+    add("series/a.series", series_text("Spring Cup", "flat"));
+    add("series/b.series", series_text("Lost Cup", "gone")); // its second track is not there
+    add("series/c.series", series_text("Autumn Cup", "flat"));
+    write_file(base + "/share/Vantrel/series/c.series_standings", "2 1 3 4 \n");
+    std::vector<const char*> sorted;
+    for (const char* const* n = names(); *n; n++) sorted.push_back(*n);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const char* a, const char* b) { return strcmp(a, b) < 0; });
+    sorted.push_back(NULL);
+    ASSERT_EQ(build_track_list(sorted.data()), 1);
+    build_series_list(sorted.data());
+    ASSERT_EQ(series_list.count, 2) << "the series on a track that is not there is left out";
+    EXPECT_EQ(series_list.series[0].name, intern_string("Spring Cup"));
+    EXPECT_EQ(series_list.series[1].name, intern_string("Autumn Cup"));
+    EXPECT_EQ(series_list.series[1].completed, 1);
+    EXPECT_STREQ(series_list.series[1].standings_path, "@series/c.series_standings");
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_internal.h"
-#include "ui/ui.h"
+#include "test_settings.h"
 
 namespace {
 
@@ -244,6 +244,7 @@ TEST(OptionLoop, ValuesClampsAndErrors) {
 }
 
 TEST(OptionLoop, ConnectDropsTheTrackAndKeepsTheServerHistory) {
+    TestTextSetting server_name{"server_name", ""};
     memset(server_history, 0, sizeof server_history);
     snprintf(server_history[0], sizeof server_history[0], "old.example");
     snprintf(server_history[15], sizeof server_history[15], "oldest.example");

@@ -133,18 +133,6 @@ TEST(SplitSeconds, WholeSecondsAndMicroseconds) {
     EXPECT_EQ(us, 4812);
 }
 
-TEST(WarpLaps, GateCountsToLaps) {
-    struct Case {
-        int32_t gates, first, per_lap, laps;
-    } cases[] = {
-        {0, 0, 0, 0}, // no timing gates: no laps (and no division by zero)
-        {50, 0, 0, 0}, {3, 5, 4, 0}, {5, 5, 4, 1}, {8, 5, 4, 1}, {9, 5, 4, 2}, {13, 5, 4, 3},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(laps_for_gate_count(c.gates, c.first, c.per_lap), c.laps)
-            << c.gates << " gates, " << c.first << "+" << c.per_lap;
-}
-
 // An event queue of time-stamped events for the tick rule.
 struct StampedEvent {
     KoblEventCode code;

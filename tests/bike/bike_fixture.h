@@ -7,9 +7,9 @@
 
 #include "bike/bike.h"
 #include "bike/bike_internal.h"
+#include "bike/world.h"
 #include "core/core.h"
 #include "physics_fixture.h"
-#include "race/race.h"
 
 class BikeTest : public BikePhysicsTest {
   protected:

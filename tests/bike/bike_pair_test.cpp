@@ -8,7 +8,7 @@
 #include <random>
 
 #include "bike/bike_internal.h"
-#include "race/race.h"
+#include "bike/world.h"
 #include "ride_harness.h"
 #include "terrain/terrain.h"
 

@@ -53,9 +53,10 @@ TEST_F(BikeSetters, EverySetterClampsIntoItsRange) {
     Bike* bike = make_bike();
     for (const ClampCase& c : clamp_cases) {
         float inside = c.low + (c.high - c.low) * 0.375f;
-        float values[] = {c.low - 1000, c.low - 0.001f, c.low,  inside,
-                          c.high,       c.high + 0.01f, 250000, -INFINITY};
-        float expected[] = {c.low, c.low, c.low, inside, c.high, c.high, c.high, c.low};
+        float values[] = {c.low - 1000, c.low - 0.001f, c.low,    inside, c.high, c.high + 0.01f,
+                          250000,       -INFINITY,      INFINITY, NAN,    -NAN};
+        float expected[] = {c.low,  c.low, c.low,  inside, c.high, c.high,
+                            c.high, c.low, c.high, c.low,  c.low};
         for (size_t k = 0; k < sizeof values / sizeof values[0]; k++) {
             c.set(bike, values[k]);
             EXPECT_EQ(bike->*c.field, expected[k]) << c.name << " given " << values[k];
@@ -188,6 +189,30 @@ TEST_F(BikeSetters, RiderSpringsAndMassDistribution) {
         EXPECT_NEAR(rider.I[0], 0.4 * rider.mass, 1e-6); // still a 1 ft sphere
     }
     EXPECT_EQ(bike->total_mass, total);
+}
+
+// A NaN from a damaged setup or a broken input must never reach the bodies: ODE aborts on it.
+TEST_F(BikeSetters, NotANumberReachesNoTuningValueAndNoBody) {
+    Bike* bike = make_bike("450uxf(2017)");
+    bike_set_sprockets(bike, NAN, NAN);
+    EXPECT_FLOAT_EQ(bike->final_drive, 46.0f / 11.0f); // both at their -2 end
+    bike_set_fork(bike, NAN, NAN, NAN, NAN, NAN, NAN, NAN);
+    bike_set_shock(bike, NAN, NAN, NAN, NAN, NAN, NAN);
+    bike_set_rider_springs(bike, NAN, NAN);
+    bike_set_rider_damping(bike, NAN, NAN);
+    const float values[] = {
+        bike->fork.compression,  bike->fork.slow_compression, bike->fork.rebound,
+        bike->fork.slow_rebound, bike->fork.spring_rate,      bike->fork.preload,
+        bike->fork.oil_level,    bike->shock.compression,     bike->shock.slow_compression,
+        bike->shock.rebound,     bike->shock.slow_rebound,    bike->shock.spring_rate,
+        bike->shock.preload,     bike->rider_yspring,         bike->rider_zspring,
+        bike->rider_ydamping,    bike->rider_zdamping};
+    for (float v : values) EXPECT_TRUE(isfinite(v)) << v;
+    EXPECT_FLOAT_EQ(bike->fork.compression, 0.25f * 60);
+    bike_set_rider_mass_distribution(bike, NAN);
+    dMass rider;
+    dBodyGetMass(bike->bodies[BIKE_RIDER], &rider);
+    EXPECT_NEAR(rider.mass, 0.33 * 5.46875, 1e-5);
 }
 
 TEST_F(BikeSetters, NeedsFlagging) {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bike/world.h"
 #include "bike_fixture.h"
-#include "net/net.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include <string.h>
 
 #include "bike/bike_internal.h"
-#include "net/net.h"
-#include "race/race.h"
+#include "bike/world.h"
 #include "ride_fixture.h"
 #include "terrain/terrain.h"
 

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "bike/bike_internal.h"
-#include "race/race.h"
+#include "bike/world.h"
 #include "ride_fixture.h"
 #include "terrain/terrain.h"
 
@@ -15,6 +15,8 @@ class FootDown : public OneRiderTest {
   protected:
     void TearDown() override {
         timing_gate_count = 0;
+        timing_gates = NULL;
+        bike_ai_hooks = BikeAiHooks{};
         OneRiderTest::TearDown();
     }
 
@@ -128,6 +130,52 @@ TEST_F(FootDown, AFallenBikeBeforeTheFinishPivotsTowardTheLineWithItsWeightLifte
         EXPECT_EQ(dBodyGetForce(frame())[0], 0);
         dJointGroupEmpty(contact_joint_group);
     }
+}
+
+// Where the AI's hook points; the frame stands still, so a point is one side of it or the other.
+float line_point[3];
+void line_target_at_line_point(Bike*, float out[3]) {
+    memcpy(out, line_point, sizeof line_point);
+}
+
+TEST_F(FootDown, TheRealignTurnsTowardTheAiLineOrWithoutTheAiTowardTheNextGate) {
+    TimingGate gate = {};
+    timing_gates = &gate;
+    timing_gate_count = 1;
+    bike->gate_count = 1;
+    bike->sit = 1;
+    bike_set_auto_align(bike, 1);
+    bike->front_contact.depth = bike->rear_contact.depth = 0.1f;
+    lean_bike(0.5);
+    move_along(0);
+    const dReal* p = dBodyGetPosition(frame());
+    const dReal* r = dBodyGetRotation(frame());
+    // The turn rate of the pivot toward a point 20 ft to the frame's side (+1 right, -1 left).
+    auto pivot_rate = [&](int side, int with_ai) {
+        float aim[3], away[3]; // the one not asked for points the other way
+        for (int k = 0; k < 3; k++) {
+            aim[k] = (float)(p[k] + side * 20 * r[4 * k]);
+            away[k] = (float)(p[k] - side * 20 * r[4 * k]);
+        }
+        const float* to_line = with_ai ? aim : away;
+        const float* to_gate = with_ai ? away : aim;
+        memcpy(line_point, to_line, sizeof line_point);
+        gate.x = to_gate[0];
+        gate.y = to_gate[1];
+        gate.z = to_gate[2];
+        bike_ai_hooks.line_target = with_ai ? line_target_at_line_point : NULL;
+        int before = dBodyGetNumJoints(frame());
+        bike_dab_support(bike);
+        EXPECT_EQ(dBodyGetNumJoints(frame()), before + 1);
+        double rate = dJointGetAMotorParam(dBodyGetJoint(frame(), 0), dParamVel);
+        dJointGroupEmpty(contact_joint_group);
+        return rate;
+    };
+    double right = pivot_rate(1, 1);
+    EXPECT_NEAR(fabs(right), M_PI / 2, 1e-6);
+    EXPECT_EQ(pivot_rate(-1, 1), -right);
+    EXPECT_EQ(pivot_rate(1, 0), right);
+    EXPECT_EQ(pivot_rate(-1, 0), -right);
 }
 
 TEST_F(FootDown, WithoutADabTheFeetAreOnThePegs) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "race/race.h"
+#include "bike/world.h"
 #include "ride_harness.h"
 
 class OneRiderTest : public ::testing::Test {

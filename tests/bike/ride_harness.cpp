@@ -1,4 +1,5 @@
-// The ride harness: the world step of a race without a race, on the default track's ground.
+// The ride harness: the bike stages of the world step, without a race, on the default track's
+// ground.
 #include "ride_harness.h"
 
 #include <math.h>
@@ -7,8 +8,8 @@
 #include <time.h>
 
 #include "bike/bike_internal.h"
+#include "bike/world.h"
 #include "core/core.h"
-#include "race/race.h"
 #include "terrain/terrain.h"
 
 Bike* ride_bikes[RIDE_MAX_BIKES];

@@ -1,7 +1,9 @@
-// A headless world step for the ride tests and the bike benchmarks, standing in for the race's
-// until it exists: the physics world and contact group, the default track's ground, and each
-// tick the riders' inputs, the contact passes, the physics step, the emptied group and the bike
-// steps, in the order the game runs them.
+// A headless world step for the ride tests and the bike benchmarks: the physics world and
+// contact group, the default track's ground, and each tick the riders' inputs, the contact
+// passes, the physics step, the emptied group and the bike steps. The bike's tests link only
+// the bike and what lies below it, so they cannot run the race's step_world; this keeps those
+// stages in the order race/world_step.cpp runs them (without roost, ruts and the race's own
+// stages) and must follow it when that order changes.
 #pragma once
 
 #include <stdint.h>

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "bike/world.h"
 #include "bike_fixture.h"
-#include "race/race.h"
 #include "terrain/terrain.h"
 
 class RoostTest : public BikeTest {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bike/bike_internal.h"
-#include "race/race.h"
+#include "bike/world.h"
 #include "ride_harness.h"
 #include "terrain/terrain.h"
 

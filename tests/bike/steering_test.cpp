@@ -189,6 +189,22 @@ TEST_F(Steering, LockNarrowsWithSpeedAndGrip) {
     }
 }
 
+// The grip lookup casts a position to a tile: off the map, infinite or not a number, it takes
+// an edge tile and never reads outside the tile map.
+TEST_F(Steering, GripOffTheMapTakesTheNearestEdgeTile) {
+    make_flat_ground();
+    field->tilemap[3] = 1;  // the last tile of the first row: slippery
+    field->tilemap[12] = 1; // the first tile of the last row
+    const struct {
+        float x, z, grip;
+    } cases[] = {
+        {NAN, NAN, 1},           {NAN, 100, 0.125f},        {1e30f, 0, 0.125f}, {-1e30f, 0, 1},
+        {INFINITY, NAN, 0.125f}, {-INFINITY, 1e9f, 0.125f}, {20, 4, 1},         {60, 4, 0.125f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(front_grip(Vec3{c.x, 0, c.z}), c.grip) << c.x << ", " << c.z;
+}
+
 TEST_F(Steering, NoRestrictedLockAtSpeed) {
     // A restricted lock of 0 (the setup allows it) leaves no ramp: the load is a step.
     Bike* bike = make_bike();

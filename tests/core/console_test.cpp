@@ -65,6 +65,21 @@ TEST_F(ConsoleTest, LongTextIsLoggedWholeAndCutInTheRing) {
     EXPECT_EQ(console_ring.next_line, 1);
 }
 
+// A missing texture's long path told through console_printf: the log keeps its end too.
+TEST_F(ConsoleTest, FormattedTextIsLoggedWholeAtAnyLength) {
+    static std::string path;
+    for (size_t length : {128u, 200u, 1023u, 1024u, 3000u}) {
+        path.clear();
+        for (size_t i = 0; i < length; i++) path += (char)('a' + i % 26);
+        EXPECT_EQ(logged_text([] { console_printf("Can't load '%s'", path.c_str()); }),
+                  "Can't load '" + path + "'\n")
+            << length;
+        console_ring.next_line = 0;
+        console_printf("Can't load '%s'", path.c_str());
+        EXPECT_EQ(std::string(console_ring.lines[0]), ("Can't load '" + path).substr(0, 127));
+    }
+}
+
 TEST_F(ConsoleTest, RingKeepsNewlinesAndEscapesWithinItsLine) {
     console_print("\033[31mred\n");
     EXPECT_STREQ(console_ring.lines[0], "\033[31mred\n");

@@ -196,6 +196,28 @@ TEST_F(GlTextureCache, LinksChainLoopAndFallBackToWhite) {
     EXPECT_EQ(texture_load("@lost.png"), white); // from now on the link stands for white
 }
 
+// A chain of ten thousand links would exhaust the stack; it ends at white with a warning, while a
+// chain of a few links still reaches its picture.
+TEST_F(GlTextureCache, LongLinkChainsEndAtWhite) {
+    picture("colors/white.png", 2, 2, 255);
+    picture("real.png", 4, 4, 90);
+    const int chain = 10000;
+    for (int i = 0; i < chain; i++)
+        write_bytes(game + "l" + std::to_string(i) + ".png",
+                    "LINK @l" + std::to_string(i + 1) + ".png");
+    write_bytes(game + "l" + std::to_string(chain) + ".png", "LINK @real.png");
+    console_clear();
+    TextureId end = texture_load("@l0.png");
+    ASSERT_NE(end, 0u);
+    EXPECT_STREQ(texture_name(end), "@colors/white.png");
+    int warned = 0;
+    for (int i = 0; i < CONSOLE_LINES; i++)
+        warned += strstr(console_ring.lines[i], "links nested deeper than 32") != NULL;
+    EXPECT_EQ(warned, 1);
+    TextureId near = texture_load(("@l" + std::to_string(chain - 5) + ".png").c_str());
+    EXPECT_STREQ(texture_name(near), "@real.png");
+}
+
 TEST_F(GlTextureCache, ImagesKeptInMemory) {
     picture("ground/rock.ppm", 6, 4, 77, 3, "ppm");
     MipChainImage* pixels = nullptr;

@@ -100,11 +100,33 @@ TEST_F(ImageFormats, TextFormsWithCommentLines) {
     EXPECT_EQ(p.w, 2);
     EXPECT_EQ(p.h, 1);
     EXPECT_EQ(p.level0(3), (std::vector<uint8_t>{255, 127, 0, 63, 191, 25}));
-    // A sample that cannot be read counts as -1: -255 / 255, kept to its low byte.
+    // A body that ends before its last sample is damaged, as in the binary form.
     Picture short_body;
     read_rgb(file("s.ppm", "P3 1 1 255 7 8"), &short_body);
-    ASSERT_EQ(short_body.ok, 1);
-    EXPECT_EQ(short_body.level0(3), (std::vector<uint8_t>{7, 8, 255}));
+    EXPECT_EQ(short_body.ok, 0);
+    EXPECT_EQ(short_body.pixels, nullptr);
+}
+
+// A header that promises the largest picture over a body of nothing: refused at once, without
+// the picture's gigabyte being taken first.
+TEST_F(ImageFormats, HugeHeaderOverAnEmptyBodyFailsAtOnce) {
+    const char* colour[] = {"P3\n16384 16384\n255\n", "P6\n16384 16384\n255\n"};
+    for (const char* bytes : colour) {
+        Picture p;
+        read_rgb(file("huge.ppm", bytes), &p);
+        EXPECT_EQ(p.ok, 0) << bytes;
+        EXPECT_EQ(p.pixels, nullptr);
+    }
+    const char* grey[] = {"P2\n16384 16384\n255\n", "P5\n16384 16384\n255\n7"};
+    for (const char* bytes : grey) {
+        FileStream* in = stream_open(file("huge.pgm", bytes).c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        uint8_t* pixels = nullptr;
+        int32_t w, h;
+        EXPECT_EQ(read_pgm(in, &pixels, &w, &h), 0) << bytes;
+        EXPECT_EQ(pixels, nullptr);
+        stream_close(in);
+    }
 }
 
 TEST_F(ImageFormats, PgmBinaryAndText) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "console_lines.h"
 #include "file_layer_fixture.h"
 
 namespace {
@@ -178,6 +179,38 @@ TEST_F(ImagePng, InfoTextJoinsNotesBeforeAndAfterTheImageAndTheSideFile) {
     EXPECT_TRUE(info_has_key(s.info, "[compress]"));
     EXPECT_FALSE(info_has_key(s.info, "[mip_custom]"));
     EXPECT_FALSE(info_has_key(NULL, "[compress]"));
+}
+
+// Notes are a few short keys: libpng is refused the memory for a text chunk past the bound
+// (the picture then fails like any damaged one), and a side file is read up to its bound only,
+// with a warning.
+TEST_F(ImagePng, OversizedNotesAreBounded) {
+    console_clear();
+    std::string png = png_from("b.png", ppm(2, 2, gradient(2, 2, 3)), "-force");
+    std::string small = read_bytes(png);
+    // The smallest case: a header and a text chunk whose length word says 2^31 - 1.
+    std::string claim = small.substr(0, 33) + std::string("\x7f\xff\xff\xfftEXtkey\0", 12);
+    write_bytes(path("claim.png"), claim);
+    Texture t;
+    read_texture(path("claim.png"), &t);
+    EXPECT_EQ(t.ok, 0);
+    // A whole picture with a note one byte past the bound.
+    write_bytes(png, with_trailing_text(small, "Comment", std::string(IMAGE_CHUNK_MAX, 'x')));
+    Texture big;
+    read_texture(png, &big);
+    EXPECT_EQ(big.ok, 0);
+    EXPECT_EQ(big.pixels, nullptr);
+    write_bytes(png, small);
+    write_bytes(png + ".info",
+                "[compress]" + std::string(IMAGE_INFO_FILE_MAX, ' ') + "[mip_custom]");
+    Texture side;
+    read_texture(png, &side);
+    ASSERT_EQ(side.ok, 1);
+    ASSERT_NE(side.info, nullptr);
+    EXPECT_EQ(strlen(side.info), (size_t)IMAGE_INFO_FILE_MAX);
+    EXPECT_TRUE(info_has_key(side.info, "[compress]"));
+    EXPECT_FALSE(info_has_key(side.info, "[mip_custom]"));
+    EXPECT_EQ(console_lines_with("side file longer than 65536 bytes"), 1);
 }
 
 TEST_F(ImagePng, MaximumAlphaKeyChangesTheFilter) {

@@ -9,6 +9,8 @@ namespace {
 enum : uint32_t {
     KEY_LEFT = 0x114B,
     KEY_RIGHT = 0x114D,
+    KEY_HOME = 0x1147,
+    KEY_END = 0x114F,
     KEY_ENTER = 0x101C,
     KEY_PAD_ENTER = 0x111C,
     KEY_CURSOR_LEFT = 0x2000,
@@ -20,6 +22,8 @@ class WidgetTest : public ::testing::Test {
         memset(&menu_key_codes, 0, sizeof menu_key_codes);
         menu_key_codes.left = KEY_LEFT;
         menu_key_codes.right = KEY_RIGHT;
+        menu_key_codes.home = KEY_HOME;
+        menu_key_codes.end = KEY_END;
         menu_key_codes.enter = KEY_ENTER;
         menu_key_codes.keypad_enter = KEY_PAD_ENTER;
         menu_key_codes.cursor_left = KEY_CURSOR_LEFT;
@@ -236,6 +240,7 @@ TEST_F(WidgetTest, TextFieldEditing) {
         {"123", 0, 1, 8, "123", 0},         {"123", 1, 1, 127, "13", 1}, // delete
         {"123", 3, 1, 127, "123", 3},       {"123", 0, 1, KEY_LEFT, "123", 0},
         {"123", 3, 1, KEY_RIGHT, "123", 3}, {"123", 1, 1, KEY_RIGHT, "123", 2},
+        {"123", 2, 1, KEY_HOME, "123", 0},  {"123", 0, 1, KEY_END, "123", 3},
         {"123", 1, 1, 7, "123", 1},      // not printable
         {"123", 1, 1, 0x1234, "123", 1}, // a key, not a character
     };

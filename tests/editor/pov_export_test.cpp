@@ -12,7 +12,8 @@
 namespace {
 
 // Texture ids no GL texture has: names for the export without a context.
-const TextureId rock_texture = 900001, shouting_texture = 900002, pine_texture = 900003;
+const TextureId rock_texture = 900001, shouting_texture = 900002, pine_texture = 900003,
+                quoting_texture = 900004;
 
 Model* triangle_model(const char* name) {
     Model* part = model_alloc_part(name, 3, 1, 0);
@@ -34,6 +35,7 @@ class PovExport : public TrackFolderTest {
             texture_cache_add(rock_texture, 0, NULL, "@textures/rock.ppm");
             texture_cache_add(shouting_texture, 0, NULL, "x.PPM");
             texture_cache_add(pine_texture, 0, NULL, "trees/pine-2.png");
+            texture_cache_add(quoting_texture, 0, NULL, "@a\"} } }\\b.png");
             named = 1;
         }
         cone = triangle_model("objects/cone.hm");
@@ -125,6 +127,16 @@ TEST_F(PovExport, StatuesSharingAModelBillboardsAndTheGround) {
              a->y, c->y, billboard_at(billboard_list.count - 2)->y);
     // One declaration of the shared model, then the two statues that have it.
     EXPECT_EQ(exported(), "#declare _cone = " + model_text() + placed);
+}
+
+// A texture name from a track file with a quote and a backslash stays one POV-Ray string.
+TEST_F(PovExport, TextureNamesAreEscapedInTheirStrings) {
+    statue(10, 20, cone, quoting_texture);
+    editor_export_pov();
+    const std::string expected =
+        "\t\ttexture { uv_mapping pigment { image_map { png \"a\\\"} } }\\\\b.png\"} } "
+        "scale <1,-1,1> }\n";
+    EXPECT_NE(exported().find(expected), std::string::npos) << exported();
 }
 
 TEST_F(PovExport, WithoutStatuesOnlyTheBillboardsAndTheGround) {

@@ -28,6 +28,27 @@ TEST_F(NetConnection, ContactIsRepeatedOnceASecondUntilAnswered) {
     EXPECT_EQ(u32_at(again, 13), u32_at(first, 13)); // the same nonce
 }
 
+TEST_F(NetConnection, AServerThatNeverAnswersIsSaidToUntilThePlayerGivesUp) {
+    net_connect_to(server.address().c_str());
+    std::string notice = "No answer from " + server.address();
+    int32_t notices = 0;
+    for (int second = 0; second <= 10; second++) {
+        int32_t before = console_ring.next_line;
+        net_update();
+        if (console_since(before, notice)) notices++;
+        game_clock_total += 1.0;
+    }
+    // Every fifth unanswered contact, while it keeps trying.
+    EXPECT_EQ(notices, 2);
+    EXPECT_TRUE(net_is_online());
+    net_leave_server();
+    EXPECT_FALSE(net_is_online());
+    EXPECT_FALSE(net_is_connecting());
+    int32_t after = console_ring.next_line;
+    for (int second = 0; second < 6; second++, game_clock_total += 1.0) net_update();
+    EXPECT_FALSE(console_since(after, notice));
+}
+
 TEST_F(NetConnection, AcceptedClientSendsItsInfoAtOnce) {
     command_line_options.password = "letmein";
     connect_and_accept(3, 0x01020304);

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "net/net_internal.h"
+#include "race/race.h"
 
 typedef std::vector<uint8_t> Bytes;
 

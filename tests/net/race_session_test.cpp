@@ -4,7 +4,6 @@
 
 #include "net_test_support.h"
 #include "race/race_test_support.h"
-#include "ui/ui.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ class NetRace : public LoadedTrackTest {
     void TearDown() override {
         net_reset_client();
         net_reset_race_tables();
-        menu_page = MENU_MAIN;
+        net_menu_hooks.description_page_open = NULL;
         server.close_socket();
         track_list = saved_list;
         LoadedTrackTest::TearDown();
@@ -224,7 +223,9 @@ TEST_F(NetRace, StatesStreamBothWays) {
 TEST_F(NetRace, AShortStatesPacketKeepsItsWholeRecordsOnly) {
     join();
     ride(2000);
-    PacketWriter w = states(2400, 0, 3);
+    race_state.current_tick = 2100;
+    int32_t ping = net_slot_ping_ticks(own_slot);
+    PacketWriter w = states(2400, 2040, 3);
     add_record(w, 5, 3, 2010);
     add_record(w, 5, 3, 2014);
     server.send(w);
@@ -233,6 +234,27 @@ TEST_F(NetRace, AShortStatesPacketKeepsItsWholeRecordsOnly) {
     EXPECT_EQ(net_last_state_tick(5), 2014);
     EXPECT_LT(net_server_tick(), 2400);
     EXPECT_EQ(net_client.highest_server_tick, 2000u);
+    EXPECT_EQ(net_slot_ping_ticks(own_slot), ping); // nor its echo
+}
+
+// A server tick the race clock cannot hold moves neither the clock nor the estimate.
+TEST_F(NetRace, AServerTickBeyondTheClockIsIgnored) {
+    join();
+    ASSERT_EQ(server.receive_type(NET_PACKET_JOINED).size(), 13u);
+    race_state.current_tick = 77;
+    server.send(time_packet(0x80000000u));
+    server.send(states(0xfffffff0u, 0, 0));
+    net_update();
+    EXPECT_EQ(race_state.current_tick, 77);
+    EXPECT_EQ(net_client.highest_server_tick, 0u);
+    server.send(time_packet(2000));
+    net_update();
+    EXPECT_EQ(race_state.current_tick, 2000);
+    EXPECT_EQ(net_server_tick(), 2000);
+    server.send(time_packet((uint32_t)INT32_MAX + 1));
+    net_update();
+    EXPECT_EQ(net_client.highest_server_tick, 2000u);
+    EXPECT_LT(net_server_tick(), 2100);
 }
 
 TEST_F(NetRace, AWatcherSendsNoStates) {
@@ -274,9 +296,17 @@ TEST_F(NetRace, GatesAreReportedAndOthersGateTimesTaken) {
     EXPECT_EQ(bike_get_gate_count(slot_bike[own_slot]), 1);
     EXPECT_GT(standings_count, 0);
 
+    // A tick before the clock began is no passing.
+    PacketWriter early(NET_PACKET_RELIABLE);
+    early.u32(1).u8(NET_MESSAGE_GATE_TIMES).u32(race_id).u32(1).u32(5).u32(3).u32(0xfffffff0u);
+    server.send(early);
+    net_update();
+    EXPECT_EQ(bike_get_gate_count(slot_bike[5]), 3);
+    EXPECT_EQ(bike_get_gate_tick(slot_bike[5], 3), -1);
+
     // Gate times of another race are ignored whole.
     PacketWriter other(NET_PACKET_RELIABLE);
-    other.u32(1).u8(NET_MESSAGE_GATE_TIMES).u32(race_id + 1).u32(1).u32(5).u32(5).u32(4000);
+    other.u32(2).u8(NET_MESSAGE_GATE_TIMES).u32(race_id + 1).u32(1).u32(5).u32(5).u32(4000);
     server.send(other);
     net_update();
     EXPECT_EQ(bike_get_gate_count(slot_bike[5]), 3);
@@ -287,14 +317,12 @@ TEST_F(NetRace, AChangedDescriptionIsSentAgainOffTheSetupPages) {
     ride(2000);
     server.drain();
     net_mark_description_changed();
-    // Not while the player is still choosing on the setup page or in its list chooser.
-    for (int32_t page : {(int32_t)MENU_BIKE_SETUP, (int32_t)MENU_LIST_CHOOSER}) {
-        menu_page = page;
-        net_update();
-        net_update();
-        for (const Bytes& b : server.drain()) EXPECT_NE(b[0], NET_PACKET_RELIABLE) << page;
-    }
-    menu_page = MENU_CLOSED;
+    // Not while the menus say the player is still choosing his description.
+    net_menu_hooks.description_page_open = [] { return 1; };
+    net_update();
+    net_update();
+    for (const Bytes& b : server.drain()) EXPECT_NE(b[0], NET_PACKET_RELIABLE);
+    net_menu_hooks.description_page_open = [] { return 0; };
     net_update();
     net_update();
     Bytes again = server.receive_type(NET_PACKET_RELIABLE);

@@ -99,16 +99,61 @@ TEST_F(NetReliable, ServerMessagesAreDeliveredInOrderOnce) {
     EXPECT_EQ(net_client.next_expected_sequence, 3u);
 }
 
-TEST_F(NetReliable, AnOversizedMessageIsAcknowledgedAndDropped) {
+// The acknowledgments the client sent since the last look, in order.
+std::vector<uint32_t> acks_in(const std::vector<Bytes>& datagrams) {
+    std::vector<uint32_t> acks;
+    for (const Bytes& b : datagrams)
+        if (b.size() == 13 && b[0] == NET_PACKET_ACK) acks.push_back(u32_at(b, 9));
+    return acks;
+}
+
+// A message longer than a node holds: the expected one is taken as it is and the next follow;
+// an early one is not acknowledged, so it is sent again when its turn has come.
+TEST_F(NetReliable, AnOversizedMessageNeverHoldsTheLaterOnesBack) {
     server.send(reliable(0, NET_MESSAGE_CHAT, std::string(600, 'x')));
+    server.send(reliable(2, NET_MESSAGE_CHAT, std::string(600, 'z')));
     net_update();
-    EXPECT_FALSE(printed("xxxx"));
-    Bytes a = server.receive_type(NET_PACKET_ACK);
-    ASSERT_EQ(a.size(), 13u);
-    EXPECT_EQ(u32_at(a, 9), 0u);
-    server.send(reliable(0, NET_MESSAGE_CHAT, "fits"));
+    EXPECT_TRUE(printed("xxxx"));
+    EXPECT_EQ(acks_in(server.drain()), (std::vector<uint32_t>{0}));
+    EXPECT_EQ(net_client.next_expected_sequence, 1u);
+    EXPECT_EQ(net_client.incoming, nullptr);
+    server.send(reliable(1, NET_MESSAGE_CHAT, "fits"));
+    server.send(reliable(2, NET_MESSAGE_CHAT, std::string(600, 'z')));
+    server.send(reliable(3, NET_MESSAGE_CHAT, "after"));
     net_update();
     EXPECT_TRUE(printed("fits"));
+    EXPECT_TRUE(printed("zzzz"));
+    EXPECT_TRUE(printed("after"));
+    EXPECT_EQ(acks_in(server.drain()), (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(net_client.next_expected_sequence, 4u);
+}
+
+// Early messages are kept up to a bound ahead of the expected one; those beyond it are neither
+// kept nor acknowledged, so a flood cannot grow the game.
+TEST_F(NetReliable, EarlyMessagesAreKeptOnlyWithinTheirWindow) {
+    const uint32_t far = NET_EARLY_MESSAGES_MAX + 40;
+    std::vector<uint32_t> acks;
+    for (uint32_t s = 1; s <= far; s++) {
+        server.send(reliable(s, NET_MESSAGE_CHAT, "early " + std::to_string(s)));
+        if (s % 32 == 0 || s == far) {
+            net_update();
+            for (uint32_t a : acks_in(server.drain())) acks.push_back(a);
+        }
+    }
+    int held = 0;
+    for (ReliableMessage* m = net_client.incoming; m; m = m->next) held++;
+    EXPECT_EQ(held, NET_EARLY_MESSAGES_MAX);
+    ASSERT_EQ(acks.size(), (size_t)NET_EARLY_MESSAGES_MAX);
+    EXPECT_EQ(acks.back(), (uint32_t)NET_EARLY_MESSAGES_MAX);
+    server.send(reliable(0, NET_MESSAGE_CHAT, "opening"));
+    net_update();
+    EXPECT_EQ(net_client.next_expected_sequence, (uint32_t)NET_EARLY_MESSAGES_MAX + 1);
+    EXPECT_EQ(net_client.incoming, nullptr);
+    // The ones sent again now follow in order.
+    server.send(reliable(NET_EARLY_MESSAGES_MAX + 1, NET_MESSAGE_CHAT, "resent"));
+    net_update();
+    EXPECT_TRUE(printed("resent"));
+    EXPECT_EQ(net_client.next_expected_sequence, (uint32_t)NET_EARLY_MESSAGES_MAX + 2);
 }
 
 // A server that loses every other datagram it gets and sends each acknowledgment twice still
@@ -222,6 +267,8 @@ TEST_F(NetUpload, AFileGoesOutInPartsAQuarterSecondApart) {
     EXPECT_EQ(parts[3].payload, "namefile lap.bin");
     for (int k = 1; k < 4; k++) EXPECT_DOUBLE_EQ(parts[k].at - parts[k - 1].at, 0.25) << k;
     EXPECT_FALSE(net_upload_open());
+    // The permission was for this file: the next one waits for the server again.
+    EXPECT_EQ(net_client.upload_allowed, 0);
 }
 
 } // namespace

@@ -77,7 +77,9 @@ TEST_F(ServerCommands, SendDeniedEndsTheUpload) {
     close(fd);
     FileStream* file = stream_open(path, "rb");
     ASSERT_NE(file, nullptr);
+    net_client.upload_allowed = 1;
     net_upload_begin(file, "namefile thing");
+    EXPECT_EQ(net_client.upload_allowed, 0); // a new file waits for its own answer
     net_client.upload_allowed = 1;
     deliver(NET_MESSAGE_COMMAND, "  senddenied  ");
     EXPECT_TRUE(console_since(mark, "Send file denied"));
@@ -97,12 +99,27 @@ TEST_F(ServerCommands, OffCourseRulesTakeRealNumbersOnly) {
     deliver(NET_MESSAGE_COMMAND, "off_course_scale");
     EXPECT_EQ(net_off_course_bias(), 3.5f);
     EXPECT_EQ(net_off_course_scale(), 2.25f);
-    // The reset brings back the offline rules.
+    // A time and a factor below 0 have no meaning: refused, and said so.
+    deliver(NET_MESSAGE_COMMAND, "off_course_bias -4");
+    deliver(NET_MESSAGE_COMMAND, "off_course_scale -0.5");
+    EXPECT_EQ(net_off_course_bias(), 3.5f);
+    EXPECT_EQ(net_off_course_scale(), 2.25f);
+    EXPECT_TRUE(console_since(mark, "Server rule 'off_course_bias -4' ignored: below 0"));
+    EXPECT_TRUE(console_since(mark, "Server rule 'off_course_scale -0.5' ignored: below 0"));
+    deliver(NET_MESSAGE_COMMAND, "off_course_bias 0");
+    EXPECT_EQ(net_off_course_bias(), 0.0f);
+    // The reset brings back the offline rules: no knockout delays, no upload permission.
     no_arcade_flag = 1;
+    deliver(NET_MESSAGE_COMMAND, "knockout 460800");
+    deliver(NET_MESSAGE_COMMAND, "sendready");
+    ASSERT_EQ(crash_delay_table[15], 460800);
+    ASSERT_EQ(net_client.upload_allowed, 1);
     net_reset_client();
     EXPECT_EQ(net_off_course_bias(), 10.0f);
     EXPECT_EQ(net_off_course_scale(), 1.5f);
     EXPECT_EQ(no_arcade_flag, 0);
+    for (int k = 0; k < 16; k++) EXPECT_EQ(crash_delay_table[k], 0) << k;
+    EXPECT_EQ(net_client.upload_allowed, 0);
 }
 
 TEST_F(ServerCommands, ChatIsPrintedAndOtherSubtypesIgnored) {

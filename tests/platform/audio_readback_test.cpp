@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "child_process.h"
+
 #include "platform/kobl.h"
 #include "platform/platform_internal.h"
 
@@ -67,6 +69,30 @@ TEST_F(Readback, SecondDriverIsRefusedWhileOneIsOpen) {
     EXPECT_EQ(kobl_open_readback_audio(nullptr, 22050, 100), nullptr);
     EXPECT_EQ(kobl_open_audio(nullptr), nullptr);
     EXPECT_EQ(audio_current_driver(), &readback_driver);
+}
+
+// A negative voice budget would mute every voice: the default budget is taken and logged.
+TEST(ReadbackOptions, NegativeSoundChannelsStillPlay) {
+    ChildResult r = run_in_child([] {
+        log_reset();
+        options_reset();
+        unsetenv("KOBL_LOGFILE_FLAGS");
+        setenv("KOBL_LOGFILE", "/dev/stderr", 1);
+        setenv("KOBL_OPTIONS", "[sound-channels:-1]", 1);
+        KoblAudio* audio = kobl_open_readback_audio(nullptr, 22050, 100);
+        if (!audio) return;
+        std::vector<uint8_t> wave(4096, 255);
+        KoblSound* sound = kobl_sound_create(audio, (int32_t)wave.size(), wave.data(), 0);
+        kobl_sound_set_loop(sound, 1);
+        kobl_sound_play(sound);
+        const uint8_t* block = kobl_audio_read(audio);
+        printf("%d", block ? block[0] : -1);
+        kobl_sound_free(sound);
+        kobl_close_audio(audio);
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_GT(atoi(r.out.c_str()), 128) << r.out;
+    EXPECT_NE(r.err.find("sound-channels -1 is negative, 16 taken"), std::string::npos) << r.err;
 }
 
 TEST(ReadbackClosed, CallsWithoutADriverDoNothing) {

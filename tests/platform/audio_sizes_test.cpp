@@ -15,8 +15,9 @@ TEST(WaveoutSizes, FragmentIsASixtyFourthOfASecond) {
 TEST(WaveoutSizes, MixaheadInFragmentsClampedToOneToThirtyTwo) {
     struct Case {
         int ms, fragments, logged;
-    } cases[] = {{125, 8, 125}, {10, 1, 15},    {1000, 32, 500}, {0, 1, 15},
-                 {-50, 1, 15},  {500, 32, 500}, {250, 16, 250}};
+    } cases[] = {{125, 8, 125},        {10, 1, 15},       {1000, 32, 500}, {0, 1, 15},
+                 {-50, 1, 15},         {500, 32, 500},    {250, 16, 250},  {99999999, 32, 500},
+                 {INT32_MAX, 32, 500}, {INT32_MIN, 1, 15}};
     for (const Case& c : cases) {
         int fragments = waveout_mixahead_fragments(c.ms);
         EXPECT_EQ(fragments, c.fragments) << c.ms;

@@ -69,6 +69,8 @@ TEST(Options, FlagsAndIntegers) {
         {"[sound-rate: -7]", true, "sound-rate", 22050, -7, false},
         {"[sound-rate:x]", true, "sound-rate", 22050, 22050, true},
         {"[sound-rate:]", true, "sound-rate", 22050, 22050, true},
+        {"[sound-rate:2147483647]", true, "sound-rate", 22050, 2147483647, false},
+        {"[sound-rate:-2147483648]", true, "sound-rate", 22050, -2147483647 - 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options ? c.options : "(unset)");
@@ -80,6 +82,24 @@ TEST(Options, FlagsAndIntegers) {
             EXPECT_NE(logged.find(warning), std::string::npos) << logged;
         else
             EXPECT_EQ(logged, "");
+    }
+}
+
+TEST(Options, IntegersBeyondAnIntTakeItsNearestEndAndSaySo) {
+    struct Case {
+        const char* options;
+        int expected;
+        const char* logged;
+    } cases[] = {
+        {"[sound-rate:2147483648]", 2147483647, "setting for sound-rate out of range, 2147483647"},
+        {"[sound-rate:99999999999999999999999]", 2147483647, "out of range, 2147483647 taken"},
+        {"[sound-rate:-2147483649]", -2147483647 - 1, "out of range, -2147483648 taken"},
+    };
+    for (const Case& c : cases) {
+        std::string logged;
+        EXPECT_EQ(query_in_child(c.options, true, "sound-rate", 22050, &logged), c.expected)
+            << c.options;
+        EXPECT_NE(logged.find(c.logged), std::string::npos) << c.options << logged;
     }
 }
 

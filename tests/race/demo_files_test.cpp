@@ -42,10 +42,9 @@ const char one_rider_header[] = "VT06 1 0 3 1700\ntesttrack\nzv250f(2017)|@gear.
 
 class DemoFiles : public TrackFolderTest {
   protected:
-    int32_t saved_backups = 0;
+    TestIntSetting backups{"demo_backups", 0};
     void SetUp() override {
         TrackFolderTest::SetUp();
-        saved_backups = demo_backups;
         time_trial_mode = 0;
         demo_explicit_path = NULL;
         memset(&race_state, 0, sizeof race_state);
@@ -59,7 +58,6 @@ class DemoFiles : public TrackFolderTest {
         demo_close_playback();
         demo_stop_recording();
         demo_set_save_name(NULL);
-        demo_backups = saved_backups;
         demo_explicit_path = NULL;
         time_trial_mode = 0;
         TrackFolderTest::TearDown();
@@ -124,7 +122,7 @@ TEST_F(DemoFiles, KeptRecordingsRotateByTheBackupCount) {
     };
     for (const BackupCase& c : cases) {
         std::filesystem::remove_all(user + "demos");
-        demo_backups = c.backups;
+        backups.value = c.backups;
         for (int32_t n = 1; n <= c.recordings; n++) record_numbered(n);
         for (const auto& [name, tick] : c.files) EXPECT_EQ(start_tick_of(name), tick) << c.name;
         EXPECT_EQ(read_file(demo_file("default.vtdemo.new")), "<none>") << c.name;
@@ -132,7 +130,7 @@ TEST_F(DemoFiles, KeptRecordingsRotateByTheBackupCount) {
 }
 
 TEST_F(DemoFiles, RecordingReplacesTheOldDemoOnlyWhenItStops) {
-    demo_backups = 0;
+    backups.value = 0;
     record_numbered(1);
     race_state.start_tick = 2;
     demo_start_recording();
@@ -144,7 +142,7 @@ TEST_F(DemoFiles, RecordingReplacesTheOldDemoOnlyWhenItStops) {
 }
 
 TEST_F(DemoFiles, SaveAsNameTakesTheRecording) {
-    demo_backups = 0;
+    backups.value = 0;
     record_numbered(1);
     race_state.start_tick = 5;
     demo_start_recording();
@@ -162,7 +160,7 @@ TEST_F(DemoFiles, SaveAsNameTakesTheRecording) {
 
 TEST_F(DemoFiles, TimeTrialRecordsTheLapFileOfTheTrack) {
     time_trial_mode = 1;
-    demo_backups = 3;
+    backups.value = 3;
     race_state.start_tick = 9;
     demo_start_recording();
     demo_stop_recording();
@@ -309,6 +307,16 @@ TEST_F(DemoFiles, DamagedAndTruncatedBlocksStopTheReadingCleanly) {
          good + state_block(88, 32, {{200, 30}, {1, 31}, {0, 32}}),
          {12, 16, 32},
          "add_state_to_history: slot out of range"},
+        // A damaged length word that is still whole entries: nothing of the block is taken as
+        // states while its end is missing, and one past any recorded block is damage.
+        {"whole entries past the end",
+         good + raw_block(88 ^ (44 * 3), 20, 1, state_block(0, 0, {{0, 40}, {0, 44}}).substr(9)),
+         {12, 16},
+         NULL},
+        {"state block longer than any recorded",
+         good + raw_block(88 ^ (44 * 30000), 20, 1, state_block(0, 0, {{0, 40}}).substr(9)),
+         {12, 16},
+         "damaged (a state block longer than any recorded near tick 20)"},
         {"length not whole entries",
          good + raw_block(88 ^ 45, 20, 1, std::string(45, 0)) + state_block(45, 32, {{0, 32}}),
          {12, 16, 32},

@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/app.h"
 #include "race_test_support.h"
-#include "ui/ui.h"
+#include "test_settings.h"
 
 using SlotTick = std::pair<int32_t, int32_t>;
 using StateBytes = std::vector<uint8_t>;
@@ -33,16 +32,14 @@ class RecordedRaceTest : public ::testing::Test, public GeneratedTrackTest {
     TrackList saved_tracks = {};
     char* folders[1] = {(char*)"rabbithill"};
     char* displays[1] = {(char*)"Rabbit Hill"};
-    int32_t saved_backups = 0;
+    TestIntSetting backups{"demo_backups", 0};
 
     void SetUp() override {
         load_generated("rabbithill");
         // The demo names its track: the restart rides it only when the track list holds it.
         saved_tracks = track_list;
         track_list = TrackList{folders, displays, 1};
-        track_choice.selected = 0;
-        saved_backups = demo_backups;
-        demo_backups = 0;
+        backups.value = 0;
         time_trial_mode = 0;
         demo_explicit_path = NULL;
     }
@@ -50,7 +47,6 @@ class RecordedRaceTest : public ::testing::Test, public GeneratedTrackTest {
         demo_close_playback();
         demo_stop_recording();
         playback_rider_count = 0;
-        demo_backups = saved_backups;
         track_list = saved_tracks;
         unload_generated();
     }

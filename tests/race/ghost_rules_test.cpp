@@ -2,7 +2,7 @@
 // the ghost rule (offline: the network client reports no socket and no own slot).
 #include <vector>
 
-#include "tests/ai/race_fixture.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 

@@ -63,6 +63,14 @@ TEST_F(Restart, EmptyLineUpGetsOneRobotInSlotZero) {
 }
 
 TEST_F(Restart, OnlyTheFirstPlayerCounts) {
+    // The player rides what the bike setup pages chose.
+    ASSERT_TRUE(ui_choice_set_by_name(&bike_setup.bike, "250uxf(2017)"));
+    ui_text_field_set(&bike_setup.name, "Ann Rider");
+    ui_text_field_set(&bike_setup.number, "42");
+    const char* gear[] = {"default", "green"};
+    const char* gear_paths[] = {NULL, "@rider_body-green.png"};
+    bike_setup_set_picture_list(BIKE_PICTURE_GEAR, gear, gear_paths, 2);
+    bike_setup.rider_texture.selected = 1;
     lineup[3] = LINEUP_PLAYER;
     lineup[7] = LINEUP_PLAYER;
     lineup[9] = 6; // not a line-up value
@@ -72,9 +80,14 @@ TEST_F(Restart, OnlyTheFirstPlayerCounts) {
     EXPECT_EQ(followed_slot, 3);
     EXPECT_EQ(slot_bike[7], nullptr);
     EXPECT_EQ(slot_kind[7], SLOT_PLAYED_BACK);
-    EXPECT_STREQ(number(3), "999");
-    EXPECT_STREQ(model(3), "450uxf(2017)");
-    EXPECT_STREQ(slot_rider_name[3], "Ned Roostly");
+    EXPECT_STREQ(number(3), "42");
+    EXPECT_STREQ(model(3), "250uxf(2017)");
+    EXPECT_STREQ(slot_rider_name[3], "Ann Rider");
+    RiderDescription player = {};
+    shell_player_description(&player);
+    EXPECT_STREQ(player.rider_texture, "@rider_body-green.png");
+    EXPECT_EQ(player.helmet_texture, nullptr); // "default"
+    bike_setup_reset();
 }
 
 struct NumberedCase {

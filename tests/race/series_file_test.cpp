@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/app.h"
-#include "app/app_internal.h"
 #include "tests/race/race_test_support.h"
 #include "tests/race/series_test_support.h"
 
@@ -249,30 +247,6 @@ TEST_F(SeriesFile, TheGeneratedSeriesIsAccepted) {
     EXPECT_EQ(series.events[1].series_points[0], 0) << "the first race of a two-race round";
     EXPECT_EQ(series.events[2].series_points[0], 25);
     EXPECT_EQ(series.events[3].minutes, 5);
-}
-
-TEST_F(SeriesFile, TheStartUpListKeepsTheAcceptedSeriesInFileOrder) {
-    write_file(game + "series/a.series", good_series());
-    write_file(game + "series/b.series", replaced(good_series(), "flattest", "gone"));
-    write_file(game + "series/c.series", replaced(good_series(), "Spring Cup", "Autumn Cup"));
-    write_file(user + "series/c.series_standings", "2 1 3 4 \n");
-    free_file_index();
-    SeriesList saved = series_list;
-    series_list = {};
-    std::vector<const char*> names;
-    for (const char** n = list_all_files(); *n; n++) names.push_back(*n);
-    std::sort(names.begin(), names.end(),
-              [](const char* a, const char* b) { return strcmp(a, b) < 0; });
-    names.push_back(NULL);
-    build_series_list(names.data());
-    ASSERT_EQ(series_list.count, 2) << "the series on a track that is not there is left out";
-    EXPECT_EQ(series_list.series[0].name, intern_string("Spring Cup"));
-    EXPECT_EQ(series_list.series[1].name, intern_string("Autumn Cup"));
-    EXPECT_EQ(series_list.series[1].completed, 1);
-    EXPECT_STREQ(series_list.series[1].standings_path, "@series/c.series_standings");
-    for (int32_t i = 0; i < series_list.count; i++) free_points_series(&series_list.series[i]);
-    mem_free(series_list.series);
-    series_list = saved;
 }
 
 } // namespace

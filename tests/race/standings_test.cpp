@@ -2,7 +2,7 @@
 // is over.
 #include <filesystem>
 
-#include "tests/ai/race_fixture.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // files that shape the ride, and what a failed load leaves behind.
 #include <zlib.h>
 
-#include "app/app.h"
 #include "race_test_support.h"
 
 namespace {

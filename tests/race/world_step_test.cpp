@@ -166,6 +166,43 @@ TEST_F(WorldStep, ControlVectorReachesTheBike) {
     bike_free(bike);
 }
 
+TEST_F(WorldStep, ReversedSteeringAndStickyDabFollowTheSetup) {
+    Bike* bike = bike_create("zv125", 0, "1", NULL, NULL, NULL, NULL);
+    struct Case {
+        int32_t reverse, sticky;
+        float steer;
+        std::vector<float> dab_inputs; // one tick each
+        float steer_after, sit_after;
+        int32_t toggle_after;
+    } cases[] = {
+        {1, 0, 0.5f, {0.0f, 1.0f}, -0.5f, 1.0f, 0}, // "Yes": the bike steers the other way
+        {0, 0, 0.5f, {0.0f, 1.0f}, 0.5f, 1.0f, 0},  // "No": as the key says
+        {0, 0, 0.5f, {1.0f, 0.0f}, 0.5f, 0.0f, 0},  // a plain dab ends with the key
+        {0, 1, 0.0f, {1.0f, 0.0f}, 0.0f, 1.0f, 1},  // sticky: a press holds it down
+        {0, 1, 0.0f, {1.0f, 0.0f, 1.0f, 0.0f}, 0.0f, 0.0f, 0}, // a second press lifts it
+        {0, 1, 0.0f, {1.0f, 1.0f, 1.0f}, 0.0f, 1.0f, 1},       // a held key toggles once
+    };
+    for (const Case& c : cases) {
+        bike_setup.reverse_steering.selected = c.reverse;
+        bike_setup.sticky_dab.selected = c.sticky;
+        sticky_dab_toggle = 0;
+        ControlVector v = {};
+        v.steer = c.steer;
+        v.sit = 0.0f;
+        apply_control_vector(bike, &v); // the key starts released
+        for (float dab : c.dab_inputs) {
+            v.sit = dab;
+            apply_control_vector(bike, &v);
+        }
+        EXPECT_FLOAT_EQ(bike->steer, c.steer_after) << c.reverse << c.sticky;
+        EXPECT_FLOAT_EQ(bike->sit, c.sit_after) << c.reverse << c.sticky << c.dab_inputs.size();
+        EXPECT_EQ(sticky_dab_toggle, c.toggle_after) << c.sticky << c.dab_inputs.size();
+    }
+    bike_setup_reset();
+    sticky_dab_toggle = 0;
+    bike_free(bike);
+}
+
 TEST_F(WorldStep, FasterRidersSortFirst) {
     Bike* bikes[3];
     const double speeds[3] = {5, 40, 20};

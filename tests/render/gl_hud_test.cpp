@@ -2,6 +2,7 @@
 // each part changes the pixels where it belongs and only while it should show.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdlib.h>
 
 #include <functional>
@@ -10,8 +11,8 @@
 
 #include "core/gl_test_context.h"
 #include "render/render_internal.h"
-#include "tests/ai/race_fixture.h"
-#include "ui/ui.h"
+#include "test_settings.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ TextureId solid_texture(uint8_t r, uint8_t g, uint8_t b) {
 
 class GlHud : public RaceFixture {
   protected:
+    TestFloatSetting map_scale{"map_scale", 1.0f, 0.125, 8.0};
     GLuint fbo = 0, colour = 0;
     Heightfield saved_terrain;
     void SetUp() override {
@@ -70,7 +72,7 @@ class GlHud : public RaceFixture {
         track_map_texture = 0;
         track_display_name = NULL;
         telemetry_on = 0;
-        map_scale = 1.0f;
+        map_scale.value = 1.0f;
         console_ring.overlay_count = 0;
         command_line_options.draw_ping = 0;
         clear();
@@ -80,7 +82,7 @@ class GlHud : public RaceFixture {
         if (track_map_texture) glDeleteTextures(1, &track_map_texture);
         track_map_texture = 0;
         track_display_name = NULL;
-        map_scale = 1.0f;
+        map_scale.value = 1.0f;
         console_ring.overlay_count = 0;
         command_line_options.draw_ping = 1;
         gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -170,7 +172,7 @@ TEST_F(GlHud, MapShowsTheFollowedRiderAndGrowsWithTheScale) {
         count(p, W - side / 2 - 12, H - side / 2 - 12, W - side / 2 + 12, H - side / 2 + 12, red);
     EXPECT_GT(red_once, 0);
     clear();
-    map_scale = 2.0f;
+    map_scale.value = 2.0f;
     draw_hud(0);
     p = read();
     EXPECT_TRUE(blue(at(p, W - side - 4, H - 4)));
@@ -179,6 +181,63 @@ TEST_F(GlHud, MapShowsTheFollowedRiderAndGrowsWithTheScale) {
     int red_twice = count(p, W - side - 12, H - side - 12, W - side + 12, H - side + 12, red);
     EXPECT_GT(red_twice, red_once / 2);
     EXPECT_LT(red_twice, red_once * 2);
+}
+
+TEST_F(GlHud, MapArrowPointsTheWayTheRiderRides) {
+    Bike* bike = add_rider(0, SLOT_PLAYER, "7");
+    place(bike, 500.0f, 500.0f); // the middle of the field
+    standings_count = 0;
+    race_state.current_tick = 1000;
+    track_map_texture = solid_texture(0, 0, 255);
+    // The arrow keeps its size on the screen whatever the map's scale: a tall frame of its own
+    // gives it pixels enough to measure.
+    const int S = 2048;
+    GLuint big = 0, big_colour = 0;
+    glGenTextures(1, &big_colour);
+    glBindTexture(GL_TEXTURE_2D, big_colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, S, S, 0, GL_RGBA, GL_UNSIGNED_BYTE, NULL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl_ext.GenFramebuffersEXT(1, &big);
+    gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, big);
+    gl_ext.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                   big_colour, 0);
+    ASSERT_EQ(gl_ext.CheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
+              (GLenum)GL_FRAMEBUFFER_COMPLETE_EXT);
+    glViewport(0, 0, S, S);
+    int side = (int)(0.46680502547313985f * S / 2);
+    const double centre[2] = {S - side / 2.0, S - side / 2.0};
+    // Turns about the vertical; the bike rides along its minus z, and on the map world x runs
+    // right and world z down the screen (y counts up from the bottom here).
+    struct Case {
+        double degrees, screen_x, screen_y;
+    } cases[] = {{0, 0, 1}, {90, -1, 0}, {180, 0, -1}, {-90, 1, 0}, {45, -0.7071, 0.7071}};
+    std::vector<Pixel> p((size_t)side * side);
+    for (const Case& c : cases) {
+        dMatrix3 r;
+        dRFromAxisAndAngle(r, 0, 1, 0, c.degrees * M_PI / 180.0);
+        dBodySetRotation(bike_get_frame_body(bike), r);
+        set_projection((float)S, (float)S, 90.0f);
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw_hud(0);
+        glReadPixels(S - side, S - side, side, side, GL_RGB, GL_UNSIGNED_BYTE, p.data());
+        // The red lies mostly behind the arrow's point, the narrow tip alone ahead of it: from
+        // the red's middle to the rider's place is the way the arrow points.
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++)
+                if (red(p[(size_t)y * side + x]))
+                    sx += S - side + x + 0.5, sy += S - side + y + 0.5, n++;
+        ASSERT_GT(n, 100) << c.degrees;
+        double dx = centre[0] - sx / n, dy = centre[1] - sy / n, length = hypot(dx, dy);
+        ASSERT_GT(length, 2.0) << c.degrees;
+        EXPECT_GT((dx * c.screen_x + dy * c.screen_y) / length, 0.95) << c.degrees;
+    }
+    gl_ext.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+    gl_ext.DeleteFramebuffersEXT(1, &big);
+    glDeleteTextures(1, &big_colour);
+    glViewport(0, 0, W, H);
 }
 
 TEST_F(GlHud, BlueFlagBarOnlyWhileBeingLapped) {
@@ -200,6 +259,46 @@ TEST_F(GlHud, BlueFlagBarOnlyWhileBeingLapped) {
     draw_hud(0);
     p = read();
     EXPECT_FALSE(not_grey(at(p, W * 3 / 10, 2)));
+}
+
+// Over the TV view the followed rider's name shows near the bottom, white, only while the
+// cameras cut by themselves and only for a replayed or remote rider who has a name.
+TEST_F(GlHud, TvViewNamesTheFollowedReplayedRider) {
+    add_rider(3, SLOT_PLAYED_BACK, "12");
+    struct Case {
+        const char* what;
+        int32_t auto_camera;
+        int32_t kind;
+        const char* name;
+        bool shown;
+    } cases[] = {
+        {"replayed rider, automatic cameras", 1, SLOT_PLAYED_BACK, "Ann Other", true},
+        {"cameras picked by hand", 0, SLOT_PLAYED_BACK, "Ann Other", false},
+        {"the player himself", 1, SLOT_PLAYER, "Ann Other", false},
+        {"a robot", 1, SLOT_ROBOT, "Ann Other", false},
+        {"no name", 1, SLOT_PLAYED_BACK, NULL, false},
+    };
+    int32_t saved_auto = tv_auto_camera;
+    int band = H * 3 / 30; // the bottom lines of a 30-unit frame
+    for (const Case& c : cases) {
+        clear();
+        tv_auto_camera = c.auto_camera;
+        slot_kind[3] = c.kind;
+        slot_rider_name[3] = c.name;
+        draw_tv_rider_name(3);
+        std::vector<Pixel> p = read();
+        int white = count(p, 0, 0, W, band,
+                          [](const Pixel& q) { return q.r > 200 && q.g > 200 && q.b > 200; });
+        EXPECT_EQ(white > 20, c.shown) << c.what << ": " << white;
+        // Centred, and nothing above the bottom lines.
+        if (c.shown) {
+            EXPECT_GT(count(p, W / 3, 0, W * 2 / 3, band, not_grey), 20) << c.what;
+            EXPECT_EQ(count(p, 0, 0, W / 8, band, not_grey), 0) << c.what;
+        }
+        EXPECT_EQ(count(p, 0, band, W, H, not_grey), 0) << c.what;
+    }
+    tv_auto_camera = saved_auto;
+    slot_rider_name[3] = NULL;
 }
 
 class GlResults : public GlHud {

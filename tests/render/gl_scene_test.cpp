@@ -107,6 +107,38 @@ bool is_sky_blue(const Pixel& p) {
     return p.r == 0 && p.g == 0 && p.b == 255;
 }
 
+// Two learned lines across the view 10 ft ahead, one along x and one rising; x, y, z, speed, lean.
+const float riding_lines[2][3][5] = {
+    {{-3, 0, 10, 20, 0}, {0, 0, 10, 20, 0}, {3, 0, 10, 20, 0}},
+    {{0, -3, 10, 20, 0}, {0, 1, 10, 20, 0}, {0, 3, 10, 20, 0}},
+};
+
+void visit_two_lines(SceneLineStrip strip, void* context) {
+    for (const auto& line : riding_lines) strip(&line[0][0], 3, 5, context);
+}
+
+TEST_F(GlScene, SuperDebugDrawsTheLearnedLinesAndOtherwiseNothing) {
+    TextureId black = solid_texture(0, 0, 0);
+    sky(black);
+    scene_line_hooks.visit_lines = visit_two_lines;
+    int32_t saved_level = debug_level;
+    int32_t white[3] = {};
+    for (int32_t level : {0, 1, 2}) {
+        debug_level = level;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        centre_from_origin(90.0f);
+        std::vector<Pixel> p = read();
+        for (const Pixel& q : p) white[level] += q.r > 200 && q.g > 200 && q.b > 200;
+    }
+    debug_level = saved_level;
+    scene_line_hooks.visit_lines = NULL;
+    EXPECT_EQ(white[0], 0);
+    EXPECT_EQ(white[1], 0);
+    // Both strips cross the frame's middle: about a row and a column of it.
+    EXPECT_GT(white[2], W / 4 + H / 4);
+    glDeleteTextures(1, &black);
+}
+
 TEST_F(GlScene, SkyAboveAndTheComposedGroundBelow) {
     // The processor composes the ground: the other paths draw through the frame buffer.
     ASSERT_EQ(terrain_load(current_terrain, "@rabbithill", 1), 1);
@@ -128,6 +160,58 @@ TEST_F(GlScene, SkyAboveAndTheComposedGroundBelow) {
     EXPECT_GE(render_stats.texture_binds, SKY_FACES);
     terrain_free(current_terrain);
     glDeleteTextures(1, &blue);
+}
+
+// The generated sky from the middle of its box, looking at each edge two faces share: across
+// the edge the colours run on as they do between any two neighbouring columns or rows.
+TEST_F(GlScene, GeneratedSkyFacesContinueAcrossTheirSharedEdges) {
+    static const char* const names[SKY_FACES] = {"!@sky-n.ppm", "!@sky-e.ppm", "!@sky-s.ppm",
+                                                 "!@sky-w.ppm", "!@sky-u.ppm"};
+    for (int f = 0; f < SKY_FACES; f++) {
+        sky_textures[f] = texture_load(names[f]);
+        ASSERT_NE(sky_textures[f], 0u) << names[f];
+    }
+    const float quarter = 0.78539816f;
+    struct Edge {
+        const char* faces;
+        float pitch, yaw;
+        int vertical; // the edge runs up the middle of the picture, else across it
+    };
+    const Edge edges[] = {
+        {"north/east", 0.25f, 3 * quarter, 1}, {"east/south", 0.25f, quarter, 1},
+        {"south/west", 0.25f, -quarter, 1},    {"west/north", 0.25f, -3 * quarter, 1},
+        {"north/up", quarter, 4 * quarter, 0}, {"east/up", quarter, 2 * quarter, 0},
+        {"south/up", quarter, 0.0f, 0},        {"west/up", quarter, -2 * quarter, 0},
+    };
+    const float eye[3] = {0.0f, 0.0f, 0.0f};
+    for (const Edge& e : edges) {
+        float rotation[9];
+        build_camera_matrix(rotation, e.pitch, e.yaw);
+        render_scene(eye, rotation, 90.0f, -1);
+        std::vector<Pixel> p = read();
+        auto at = [&](int a, int b) {
+            return e.vertical ? p[(size_t)b * W + a] : p[(size_t)a * W + b];
+        };
+        int across = e.vertical ? W : H, along = e.vertical ? H : W;
+        // Mean colour step between line k-1 and k, over the other direction and the channels.
+        auto step = [&](int k) {
+            double sum = 0;
+            for (int b = 0; b < along; b++) {
+                Pixel u = at(k - 1, b), v = at(k, b);
+                sum += abs(u.r - v.r) + abs(u.g - v.g) + abs(u.b - v.b);
+            }
+            return sum / (3.0 * along);
+        };
+        double seam = step(across / 2), usual = 0;
+        int count = 0;
+        for (int k = 1; k < across; k++)
+            if (abs(k - across / 2) > 2) usual += step(k), count++;
+        usual /= count;
+        EXPECT_LT(seam, 1.5 + 2.0 * usual) << e.faces << " (elsewhere " << usual << ")";
+        // A face that is all one colour would pass the seam test: the sky has clouds.
+        EXPECT_GT(usual, 0.05) << e.faces;
+    }
+    for (TextureId& t : sky_textures) glDeleteTextures(1, &t);
 }
 
 class GlBillboards : public GlScene {
@@ -280,6 +364,82 @@ TEST_F(GlBike, DrawsItsPartsOnTheirBodiesAndLeavesTheSimulationUntouched) {
     bike->frame_model = NULL;
     bike->bike_texture = 0;
     model_free(cube);
+    glDeleteTextures(1, &red);
+}
+
+// Which parts each way of drawing a bike shows: one part at a time, a red cube on its body, seen
+// from in front of the bike; the first-person rider body is a cube set off to one side.
+TEST_F(GlBike, EachModeDrawsItsPartsAndACrashedFollowedRiderShowsTheWholeBike) {
+    Model* Bike::*const parts[] = {
+        &Bike::frame_model,       &Bike::fork_upper_model,  &Bike::fork_lower_model,
+        &Bike::swingarm_model,    &Bike::front_wheel_model, &Bike::rear_wheel_model,
+        &Bike::body_model,        &Bike::head_model,        &Bike::front_plate_model,
+        &Bike::side_plates_model, &Bike::rider_plate_model, &Bike::body_model_first_person};
+    TextureId Bike::*const textures[] = {&Bike::bike_texture, &Bike::wheel_texture,
+                                         &Bike::helmet_texture, &Bike::gear_texture,
+                                         &Bike::number_texture};
+    Model* kept[12];
+    TextureId kept_textures[5];
+    TextureId red = solid_texture(255, 0, 0);
+    for (int i = 0; i < 12; i++) kept[i] = bike->*parts[i], bike->*parts[i] = NULL;
+    for (int i = 0; i < 5; i++) kept_textures[i] = bike->*textures[i], bike->*textures[i] = red;
+    Model* cube = make_cube("cube");
+    Model* aside = make_cube("aside");
+    for (int v = 0; v < aside->vertex_count; v++) aside->positions[v * 3] += 3.0f;
+    const dReal* frame = dBodyGetPosition(bike->bodies[BIKE_FRAME]);
+    const float eye[3] = {(float)frame[0], (float)frame[1] + 1.0f, (float)frame[2] - 10.0f};
+    float rotation[9];
+    build_camera_matrix(rotation, 0.0f, 0.0f);
+    slot_bike[0] = bike;
+    slot_kind[0] = SLOT_PLAYER;
+    // The red pixels of a scene and the mean column they lie in: mode 0 is any other rider, 1
+    // the followed rider hidden, 2 the followed rider shown.
+    auto draw = [&](int mode, int crashed, double* column) {
+        render_settings.hide_rider = mode == 1;
+        bike->crash_timer = crashed;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        render_scene(eye, rotation, 90.0f, mode == 0 ? -1 : 0);
+        std::vector<Pixel> p = read();
+        int reds = 0;
+        double sum = 0;
+        for (size_t i = 0; i < p.size(); i++)
+            if (p[i].r > 30 && p[i].g < 10 && p[i].b < 10) reds++, sum += (double)(i % W);
+        *column = reds ? sum / reds : -1;
+        return reds;
+    };
+    // Per part: drawn in mode 0, 1, 2, then crashed in modes 1 and 2.
+    const int shown[11][5] = {
+        {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 0, 0, 1, 1},
+        {1, 1, 1, 1, 1}, {1, 0, 0, 1, 1}, {1, 0, 1, 0, 1}, {1, 0, 0, 0, 0},
+        {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 0, 0, 0, 0},
+    };
+    const int modes[5][2] = {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 1}};
+    double column = 0;
+    for (int i = 0; i < 11; i++) {
+        bike->*parts[i] = cube;
+        for (int m = 0; m < 5; m++) {
+            int reds = draw(modes[m][0], modes[m][1], &column);
+            EXPECT_EQ(reds > 20, shown[i][m] == 1) << "part " << i << " case " << m << ": " << reds;
+        }
+        bike->*parts[i] = NULL;
+    }
+    // With a first-person body the shown followed rider wears it; everybody else the ordinary one.
+    bike->body_model = cube;
+    bike->body_model_first_person = aside;
+    double ordinary = 0;
+    ASSERT_GT(draw(0, 0, &ordinary), 20);
+    for (int m = 2; m < 5; m += 2) {
+        ASSERT_GT(draw(modes[m][0], modes[m][1], &column), 20) << m;
+        EXPECT_GT(fabs(column - ordinary), 5.0) << "case " << m;
+    }
+    EXPECT_EQ(draw(1, 0, &column), 0);
+    slot_bike[0] = NULL;
+    bike->crash_timer = 0;
+    render_settings.hide_rider = 0;
+    for (int i = 0; i < 12; i++) bike->*parts[i] = kept[i];
+    for (int i = 0; i < 5; i++) bike->*textures[i] = kept_textures[i];
+    model_free(cube);
+    model_free(aside);
     glDeleteTextures(1, &red);
 }
 

@@ -1,9 +1,7 @@
 // The start banner's points-series line: the event raced for points, nothing for other races.
 #include <gtest/gtest.h>
 
-#include "app/app.h"
 #include "render/render_internal.h"
-#include "ui/ui.h"
 
 namespace {
 

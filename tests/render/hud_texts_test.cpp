@@ -5,7 +5,7 @@
 #include <string>
 
 #include "render/render_internal.h"
-#include "tests/ai/race_fixture.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 

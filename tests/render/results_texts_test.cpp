@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "render/render_internal.h"
-#include "tests/ai/race_fixture.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 

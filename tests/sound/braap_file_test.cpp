@@ -72,6 +72,17 @@ TEST_F(BraapTest, ASoundtableLineLoadsTheTableAndABadOneKeepsTheOldOne) {
     p = read_text("soundtable @nothing.table\n");
     EXPECT_STREQ(p.table->name, "default_two_stroke");
     EXPECT_NE(printed().find("Error reading '@nothing.table'"), std::string::npos);
+    // A name that would leave the data tree is not even opened.
+    const char* outside[] = {"/dev/zero", "@../t.table", "t.table", "@a\\t.table"};
+    for (const char* name : outside) {
+        console_start = console_ring.next_line;
+        p = read_text("soundtable " + std::string(name) + "\n");
+        EXPECT_STREQ(p.table->name, "default_two_stroke") << name;
+        EXPECT_NE(printed().find("Warning: sound table '" + std::string(name) +
+                                 "' is not a data name, ignored"),
+                  std::string::npos)
+            << name << printed();
+    }
 }
 
 TEST_F(BraapTest, ThePictureNameIsSearchedByDashesThenTheClassDefault) {

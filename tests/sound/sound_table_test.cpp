@@ -83,6 +83,10 @@ TEST_F(SoundTableTest, DamagedTablesFailWithTheirMessages) {
         {"SOUNDTABLE 1 2 0 0 1 -1 1 @a.raw -1 1\n", "(0, 1) Error reading ''"},
         {"SOUNDTABLE 1 1 0 0 -1 1 @missing.raw\n", "(0, 0) Error reading '@missing.raw'"},
         {"SOUNDTABLE 1 1 0 0 -1 1 @empty.raw\n", "(0, 0) Error reading '@empty.raw'"},
+        {"SOUNDTABLE 1 1 0 0 -1 1 /dev/zero\n", "(0, 0) '/dev/zero' is not a data name"},
+        {"SOUNDTABLE 1 2 0 0 1 -1 1 @a.raw -1 1 @x/../../a.raw\n",
+         "(0, 1) '@x/../../a.raw' is not a data name"},
+        {"SOUNDTABLE 1 1 0 0 -1 1 a.raw\n", "(0, 0) 'a.raw' is not a data name"},
     };
     for (const BadTable& c : cases) {
         write("t.table", c.text);

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "terrain_file_support.h"
 
@@ -82,8 +84,8 @@ TEST_F(GlTerrainLoad, DecalWithAMissingPictureKeepsItsRecordThroughASave) {
     ASSERT_TRUE(terrain_create_flat(hf, folder.path.c_str(), 7, 2.0f, 0.0f));
     ASSERT_EQ(terrain_save(hf), 1);
     terrain_free(hf);
-    write_text(folder.file("tileinfo"), "texture @rabbithill/dirt.png\naddtile\n");
-    write_text(folder.file("decals"), "[10 20] 0.5 4 1 @rabbithill/grass.png\n"
+    write_text(folder.file("tileinfo"), "texture @dirt.png\naddtile\n");
+    write_text(folder.file("decals"), "[10 20] 0.5 4 1 @grass.png\n"
                                       "[30 40] 1.5 2 2 @no-such-picture.png\n");
     ASSERT_EQ(terrain_load(hf, folder.path.c_str(), 1), 1);
     ASSERT_EQ(hf->decals.count, 2);
@@ -97,7 +99,30 @@ TEST_F(GlTerrainLoad, DecalWithAMissingPictureKeepsItsRecordThroughASave) {
     EXPECT_NE(text.find("[30.000000 40.000000] 1.500000 2.000000 2.000000 @no-such-picture.png\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("@rabbithill/grass.png"), std::string::npos);
+    EXPECT_NE(text.find("@grass.png"), std::string::npos);
+}
+
+std::vector<std::string> progress_frames;
+void keep_frame(const char* text) {
+    progress_frames.push_back(text);
+}
+
+// With a context the texture steps come between the tile map and the decals.
+TEST_F(GlTerrainLoad, TextureStepsComeBeforeTheDecals) {
+    progress_frames.clear();
+    progress_frame_watcher = keep_frame;
+    int loaded = terrain_load(hf, "@rabbithill", 2);
+    progress_frame_watcher = NULL;
+    ASSERT_EQ(loaded, 1);
+    const char* steps[] = {"Loading terrain",       "Loading tileinfo",
+                           "Loading tilemap",       "Creating low detail textures",
+                           "Creating LOD textures", "Creating LOD textures...done",
+                           "Loading decals"};
+    auto at = progress_frames.begin();
+    for (const char* step : steps) {
+        at = std::find(at, progress_frames.end(), std::string(step));
+        ASSERT_NE(at, progress_frames.end()) << step << " missing in order";
+    }
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include <math.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "terrain_file_support.h"
 
@@ -114,6 +117,56 @@ TEST_F(TerrainFiles, SaveThenLoadKeepsHeightsShadingTilesAndDecals) {
     EXPECT_EQ(hf->edit_lock, 0);
 }
 
+// Every progress frame a load shows, on a clock that makes every spinner frame due.
+std::vector<std::string> progress_frames;
+double progress_seconds;
+double stepping_clock(void) {
+    return progress_seconds += 0.25;
+}
+void keep_frame(const char* text) {
+    progress_frames.push_back(text);
+}
+
+// The frames after the first one that is first, up to (not with) the first that is last.
+std::vector<std::string> frames_between(const std::string& first, const std::string& last) {
+    auto begin = std::find(progress_frames.begin(), progress_frames.end(), first);
+    auto end = std::find(begin, progress_frames.end(), last);
+    if (begin == progress_frames.end() || end == progress_frames.end()) return {};
+    return std::vector<std::string>(begin + 1, end);
+}
+
+TEST_F(TerrainFiles, LoadNamesEachStepAndTurnsTheSpinners) {
+    make_track(folder, 7, true);
+    double (*saved_clock)(void) = progress_clock;
+    progress_clock = stepping_clock;
+    progress_frame_watcher = keep_frame;
+    progress_frames.clear();
+    int loaded = load();
+    progress_frame_watcher = NULL;
+    progress_clock = saved_clock;
+    ASSERT_EQ(loaded, 1);
+    // The steps, each after the one before.
+    const char* steps[] = {"Loading terrain", "Loading heights", "Loading terrain...done",
+                           "Loading shading", "Loading shadows", "Loading tileinfo",
+                           "Loading tilemap", "Loading decals"};
+    auto at = progress_frames.begin();
+    for (const char* step : steps) {
+        at = std::find(at, progress_frames.end(), std::string(step));
+        ASSERT_NE(at, progress_frames.end()) << step << " missing in order";
+    }
+    // One spinner frame for each of the eight tileinfo lines, the dots growing and wrapping.
+    EXPECT_EQ(
+        frames_between("Loading tileinfo", "Loading tilemap"),
+        (std::vector<std::string>{"Loading tileinfo", "Loading tileinfo.", "Loading tileinfo..",
+                                  "Loading tileinfo...", "Loading tileinfo", "Loading tileinfo.",
+                                  "Loading tileinfo..", "Loading tileinfo..."}));
+    // The heights' spinner turns row by row through the picture's 257 rows.
+    std::vector<std::string> heights = frames_between("Loading heights", "Loading terrain...done");
+    EXPECT_EQ(heights.size(), 257u);
+    ASSERT_GE(heights.size(), 4u);
+    EXPECT_EQ(heights[3], "Loading heights...");
+}
+
 TEST_F(TerrainFiles, HeaderWithoutColonTakesHeightsFromThePicture) {
     make_track(folder);
     write_text(folder.file("terrain.hf"), "7 2.0 -10 90\n");
@@ -220,6 +273,43 @@ TEST_F(TerrainFiles, TexturelistStripsOnlyTheLineEnd) {
     EXPECT_EQ(hf->roost_types[0][1].kind, 0);
 }
 
+// Picture names in a track's files come from whoever made the track: only plain "@" data names
+// are kept, each refusal is told, and the rest of the file still loads.
+TEST_F(TerrainFiles, PictureNamesThatLeaveTheDataTreeAreRefused) {
+    make_track(folder);
+    write_text(folder.file("tileinfo"),
+               "texture /etc/passwd\nroost count=2 texture=@../../x.png\naddtile\n"
+               "texture !@ground/rock.png\nroost texture=\"a\\b.png\"\naddtile\n"
+               "texture @fine/../../up.png\naddtile\n");
+    write_text(folder.file("decals"), "[1 1] 0 4 1 @decals/oil.png\n[2 2] 0 4 1 /dev/zero\n"
+                                      "[3 3] 0 4 1 @x/../../y.png\n[4 4] 0 4 1 @decals/tar.png\n");
+    int32_t mark = console_ring.next_line;
+    ASSERT_EQ(load(), 1);
+    ASSERT_EQ(hf->tile_count, 3);
+    EXPECT_EQ(hf->tile_names[0], nullptr);
+    EXPECT_EQ(hf->roost_texture_names[0][0], nullptr);
+    EXPECT_EQ(hf->roost_types[0][0].count, 2.0f);
+    EXPECT_STREQ(hf->tile_names[1], "!@ground/rock.png");
+    EXPECT_EQ(hf->roost_texture_names[1][0], nullptr);
+    EXPECT_EQ(hf->tile_names[2], nullptr);
+    EXPECT_TRUE(console_has(mark, "tileinfo warning: '/etc/passwd' is not a data name, ignored"));
+    EXPECT_TRUE(console_has(mark, "tileinfo warning: '@../../x.png' is not a data name"));
+    ASSERT_EQ(hf->decals.count, 2);
+    const Decal* d = (const Decal*)hf->decals.data;
+    EXPECT_STREQ(d[0].name, "@decals/oil.png");
+    EXPECT_STREQ(d[1].name, "@decals/tar.png");
+    EXPECT_TRUE(console_has(mark, "decals warning: '/dev/zero' is not a data name"));
+    terrain_free(hf);
+    ASSERT_EQ(unlink(folder.file("tileinfo").c_str()), 0);
+    write_text(folder.file("texturelist"), "1 1 1 ../../../etc/passwd\n1 1 1 grass.png\n");
+    mark = console_ring.next_line;
+    ASSERT_EQ(load(), 1);
+    ASSERT_EQ(hf->tile_count, 2);
+    EXPECT_EQ(hf->tile_names[0], nullptr);
+    EXPECT_STREQ(hf->tile_names[1], "@grass.png");
+    EXPECT_TRUE(console_has(mark, "texturelist warning: '@../../../etc/passwd'"));
+}
+
 TEST_F(TerrainFiles, SaveThatCannotWriteReportsFailureAndKeepsTheOldFiles) {
     make_track(folder);
     std::vector<uint8_t> header = read_bytes(folder.file("terrain.hf"));
@@ -308,6 +398,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "Bad height field parameters"},
         BrokenCase{"InfiniteSpacing",
                    [](const TempFolder& f) { put(f, "terrain.hf", "7 1e39 0 1\n"); }, "spacing"},
+        BrokenCase{"InfiniteRange",
+                   [](const TempFolder& f) { put(f, "terrain.hf", "7 2.0 0 1e39"); },
+                   "Height field range 0..inf is not finite"},
+        BrokenCase{"RangeOverflows",
+                   [](const TempFolder& f) { put(f, "terrain.hf", "7 2 -3e38 3e38\n"); },
+                   "is not finite"},
         BrokenCase{
             "ShortRawHeights",
             [](const TempFolder& f) { put(f, "terrain.hf", "7 2 0 1\n:" + std::string(99, 'a')); },

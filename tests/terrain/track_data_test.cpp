@@ -30,19 +30,45 @@ TEST_F(TrackData, RabbitHillLoadsHeadlessWithItsSurfaces) {
     EXPECT_FLOAT_EQ(hf->grid_spacing, 2.0f);
     EXPECT_EQ(hf->grid_size, 1025);
     EXPECT_GT(hf->max_height - hf->min_height, 15.0f); // the hill and the jumps
-    ASSERT_EQ(hf->tile_count, 3);
-    for (int32_t t = 0; t < 3; t++) {
+    // Dirt, loam and grass, then the fourteen corner transitions of loam to dirt and of grass
+    // to loam, each with its code from its name.
+    ASSERT_EQ(hf->tile_count, 31);
+    for (int32_t t = 0; t < hf->tile_count; t++) {
         EXPECT_NE(hf->tile_names[t], nullptr);
         EXPECT_GT(hf->friction_speed[t][1], 0.0f); // a curve of several points
         EXPECT_GE(hf->roost_types[t][0].kind, 1);
         EXPECT_EQ(hf->tile_textures[t], 0u); // no GL: pictures are only named
     }
     EXPECT_GT(hf->friction_value[0][0], hf->friction_value[2][0]); // dirt grips over grass
-    int counts[3] = {0, 0, 0};
+    for (int32_t t = 0; t < 3; t++) EXPECT_EQ(hf->tile_transition[t], t << 16 | t << 8) << t;
+    for (int32_t mask = 1; mask < 15; mask++) {
+        EXPECT_EQ(hf->tile_transition[2 + mask], 1 << 16 | 0 << 8 | mask) << mask;
+        EXPECT_EQ(hf->tile_transition[16 + mask], 2 << 16 | 1 << 8 | mask) << mask;
+    }
+    int counts[256] = {};
     for (int32_t k = 0; k < 512 * 512; k++) counts[hf->tilemap[k]]++;
     EXPECT_GT(counts[0], 5000);
-    EXPECT_GT(counts[1], 5000);
+    EXPECT_GT(counts[1], 1000);
     EXPECT_GT(counts[2], 100000);
+    int transitions = 0;
+    for (int32_t t = 3; t < 31; t++) transitions += counts[t];
+    EXPECT_GT(transitions, 5000);
+    // Neighbouring tiles agree on the material of the corners they share, so every edge
+    // between materials runs on across the tiles instead of stepping along them.
+    auto corner = [&](int32_t u, int32_t v, int32_t bit) {
+        int32_t code = hf->tile_transition[hf->tilemap[v * 512 + u]];
+        return (code & bit) ? (code >> 8) & 0xFF : (code >> 16) & 0xFF;
+    };
+    int disagreements = 0;
+    for (int32_t v = 0; v < 511; v++)
+        for (int32_t u = 0; u < 511; u++) {
+            // Corner bits: 1 (+x, +z), 2 (-x, +z), 4 (+x, -z), 8 (-x, -z).
+            disagreements += corner(u, v, 1) != corner(u + 1, v, 2);
+            disagreements += corner(u, v, 4) != corner(u + 1, v, 8);
+            disagreements += corner(u, v, 1) != corner(u, v + 1, 4);
+            disagreements += corner(u, v, 2) != corner(u, v + 1, 8);
+        }
+    EXPECT_EQ(disagreements, 0);
     // Baked shading varies with the slopes and the shadows.
     int low = 255, high = 0;
     for (int32_t k = 0; k < 1025 * 1025; k++) {

@@ -281,8 +281,18 @@ TEST_F(BikeSetupPagesTest, NameAndNumberFields) {
     run_page_script(MENU_BIKE_SETUP, downs(5, "1234").c_str());
     EXPECT_STREQ(bike_setup.number.text, "123");
     EXPECT_EQ(rider_description_changed, 1);
-    run_page_script(MENU_BIKE_SETUP, downs(4, "Ab ").c_str());
-    EXPECT_STREQ(bike_setup.name.text, "Ab Ned Roostly");
+    // Arriving at the name the caret stands after it; Home and End move it.
+    run_page_script(MENU_BIKE_SETUP, downs(4, "\b\b\b\b\b\b\bMoto").c_str());
+    EXPECT_STREQ(bike_setup.name.text, "Ned Moto");
+    handle_menu_key(KEY_HOME);
+    press_keys("Big ");
+    handle_menu_key(KEY_END);
+    press_keys("!");
+    EXPECT_STREQ(bike_setup.name.text, "Big Ned Moto!");
+    // Walking over the fields changes nothing the server must hear.
+    rider_description_changed = 0;
+    run_page_script(MENU_BIKE_SETUP, "dddddddd");
+    EXPECT_EQ(rider_description_changed, 0);
     std::string long_name(70, 'z');
     run_page_script(MENU_BIKE_SETUP, downs(4, long_name.c_str()).c_str());
     EXPECT_EQ(strlen(bike_setup.name.text), 63u);
@@ -290,15 +300,18 @@ TEST_F(BikeSetupPagesTest, NameAndNumberFields) {
 
 TEST_F(BikeSetupPagesTest, PictureChoicesTakeTheirListsAndMarkTheRider) {
     const char* gear[] = {"default", "green"};
-    set_texture_choice_entries(0, gear, 2);
+    const char* gear_paths[] = {NULL, "@rider_body-green.png"};
+    bike_setup_set_picture_list(BIKE_PICTURE_GEAR, gear, gear_paths, 2);
     EXPECT_EQ(bike_setup.rider_texture.count, 2);
-    set_texture_choice_entries(1, NULL, 0); // an empty list keeps the default picture
+    bike_setup_set_picture_list(BIKE_PICTURE_HELMET, NULL, NULL, 0); // keeps the default picture
     EXPECT_EQ(bike_setup.head_texture.count, 1);
-    set_texture_choice_entries(7, gear, 2);
+    bike_setup_set_picture_list(7, gear, gear_paths, 2);
+    EXPECT_EQ(bike_setup_chosen_picture(BIKE_PICTURE_GEAR), nullptr); // "default"
     run_page_script(MENU_BIKE_SETUP, downs(6, "r").c_str());
     EXPECT_EQ(bike_setup.rider_texture.selected, 1);
+    EXPECT_STREQ(bike_setup_chosen_picture(BIKE_PICTURE_GEAR), "@rider_body-green.png");
     EXPECT_EQ(rider_description_changed, 1);
-    EXPECT_STREQ(chosen_bike_graphics_prefix(), "450uxfv2016-");
+    EXPECT_STREQ(bike_setup_graphics_prefix(), "450uxfv2016-");
 }
 
 TEST_F(BikeSetupPagesTest, SuspensionFiguresOfTheChosenModel) {
@@ -337,6 +350,28 @@ TEST_F(BikeSetupPagesTest, SetupNumbersReadBackBounded) {
         EXPECT_EQ(read_bike_setup_key("brake_torque", c.text), 1);
         EXPECT_EQ(bike_setup.brake_torque.value, c.expected) << c.text;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DescriptionPages, TheClientHearsWhileTheRiderIsBeingChosen) {
+    ui_install_net_hooks();
+    ASSERT_NE(net_menu_hooks.description_page_open, nullptr);
+    struct Case {
+        int32_t page;
+        int open;
+    } cases[] = {{MENU_BIKE_SETUP, 1},
+                 {MENU_LIST_CHOOSER, 1},
+                 {MENU_MAIN, 0},
+                 {MENU_CLOSED, 0},
+                 {MENU_SUSPENSION, 0}};
+    for (const Case& c : cases) {
+        menu_page = c.page;
+        EXPECT_EQ(net_menu_hooks.description_page_open(), c.open) << c.page;
+    }
+    menu_page = MENU_MAIN;
 }
 
 } // namespace

@@ -139,7 +139,7 @@ TEST_F(BindingCaptureTest, TheFirstNamedKeyIsBoundAQuarterSecondAfterThePress) {
     poll_at(100.5);
     EXPECT_TRUE(binding_capture_running()) << "no key yet";
     game_clock_total = 101.0;
-    press_during_capture(0x1011, "w");
+    press_during_capture(0x1011, "W"); // as the keyboard names it
     press_during_capture(0x1012, "e"); // a second key is ignored
     poll_at(101.25);
     EXPECT_TRUE(binding_capture_running());

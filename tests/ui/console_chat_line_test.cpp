@@ -113,7 +113,7 @@ TEST_F(ConsoleTest, EnterRunsTheLineAndEscClosesThePage) {
     EXPECT_EQ(fov_number.value, 60);
     EXPECT_EQ(menu_page, MENU_CONSOLE);
     type_text("unsent");
-    handle_menu_key(KEY_ESC);
+    route_frame_keys({KEY_ESC});
     EXPECT_EQ(menu_page, MENU_CLOSED);
     EXPECT_EQ(field_text(), "unsent");
     EXPECT_EQ(chat_history.count, 2);

@@ -54,6 +54,29 @@ TEST_F(ConsoleFiles, MissingSetupIsReported) {
     EXPECT_EQ(printed_text(), "Error reading setup");
 }
 
+TEST_F(ConsoleFiles, SetupNamesStayInTheSetupsFolder) {
+    std::filesystem::create_directories(user + "setups");
+    write_file_text(user + "victim", "kept");
+    write_file_text(user + "setups/inner", "stability=11\n");
+    bike_setup_reset();
+    const char* refused[] = {"../victim", "../../x", "a\\b", "sub/../../victim", ""};
+    for (const char* name : refused) {
+        mark_console();
+        EXPECT_EQ(run_console_line(("/writesetup " + std::string(name)).c_str()), 1);
+        EXPECT_EQ(printed_text(), "Bad setup name|Can't write setup") << name;
+        mark_console();
+        EXPECT_EQ(run_console_line(("/readsetup " + std::string(name)).c_str()), 1);
+        EXPECT_EQ(printed_text(), "Bad setup name|Error reading setup") << name;
+    }
+    EXPECT_EQ(read_file_text(user + "victim"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(base + "/x"));
+    // A name inside the folder, sub-folders included, still works.
+    mark_console();
+    EXPECT_EQ(run_console_line("/readsetup inner"), 1);
+    EXPECT_EQ(printed_text(), "Setup updated");
+    EXPECT_EQ(bike_setup.stability.value, 11);
+}
+
 TEST_F(ConsoleFiles, TrackInfoNamesTheLoadedTrack) {
     const char* saved_folder = track_folder;
     const char* saved_name = track_display_name;

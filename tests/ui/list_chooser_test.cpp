@@ -130,7 +130,7 @@ TEST_F(ListChooserTest, CancelGoesBackWithoutAPick) {
 TEST_F(ListChooserTest, EscapeClosesWithoutAPick) {
     open_over(5);
     selected_item = 3;
-    toggle_menu_on_escape();
+    route_frame_keys({KEY_ESC});
     EXPECT_EQ(menu_page, MENU_CLOSED);
     EXPECT_EQ(picked, -1);
 }

@@ -15,23 +15,8 @@ class MenuKeysTest : public ::testing::Test {
     }
     void TearDown() override { menu_restart_race = restart_race; }
 
-    // One frame of the main loop's routing: the page is remembered at the frame's start and a
-    // change blocks every later key of the frame.
-    void frame(const std::vector<uint32_t>& keys) {
-        menu_keys_blocked = 0;
-        int32_t remembered = menu_page;
-        for (uint32_t key : keys) {
-            if (menu_page != remembered) {
-                menu_keys_blocked = 1;
-                remembered = menu_page;
-            }
-            if (key == KEY_ESC) {
-                if (toggle_menu_on_escape()) handle_menu_key(key);
-            } else if (menu_page >= 0) {
-                handle_menu_key(key);
-            }
-        }
-    }
+    // One frame of the main loop's routing: a page change blocks every later key of the frame.
+    void frame(const std::vector<uint32_t>& keys) { route_frame_keys(keys); }
 };
 
 const int32_t table_pages[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 18};

@@ -284,7 +284,7 @@ TEST_F(SettingsFileTest, SettersByKeyClampAndRefuseNonFinite) {
     set_setting_choice("ground_texture_dim", 6);
     EXPECT_EQ(get_setting_choice("ground_texture_dim"), 3);
     EXPECT_STREQ(get_setting_text("track"), "rabbithill");
-    EXPECT_STREQ(get_setting_text("server_name"), "localhost");
+    EXPECT_STREQ(get_setting_text("server_name"), ""); // no public server to offer
 }
 
 TEST_F(SettingsFileTest, NumberFromTextForTheConsole) {

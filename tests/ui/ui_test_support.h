@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "app/app_internal.h"
 #include "race/race.h"
 #include "ui/ui_internal.h"
 
@@ -21,6 +23,8 @@ enum : uint32_t {
     KEY_PAD_ENTER = 0x111C,
     KEY_ESC = 0x1001,
     KEY_CURSOR_LEFT = 0x2000,
+    KEY_HOME = 0x1147,
+    KEY_END = 0x114F,
 };
 
 // Navigation keys, the mouse away from every widget, the settings and the menus as at start.
@@ -34,17 +38,28 @@ inline void reset_menus_for_test() {
     menu_key_codes.keypad_enter = KEY_PAD_ENTER;
     menu_key_codes.esc = KEY_ESC;
     menu_key_codes.cursor_left = KEY_CURSOR_LEFT;
+    menu_key_codes.home = KEY_HOME;
+    menu_key_codes.end = KEY_END;
     mouse_x = mouse_y = -100;
     type_ahead_owner = NULL;
     type_ahead_text[0] = 0;
     command_line_options.window_width = 640;
     command_line_options.window_height = 480;
     command_line_options.rotate_lineup = 0;
+    ui_install_shell_hooks();
     reset_settings();
     menu_page = MENU_MAIN;
     selected_item = 0;
     menu_keys_blocked = 0;
     quit_requested = 0;
+}
+
+// One frame of the shell's own key routing: the page is remembered at the frame's start, and
+// every key goes through the event handling the main loop runs.
+inline void route_frame_keys(const std::vector<uint32_t>& keys) {
+    menu_keys_blocked = 0;
+    loop_state.remembered_page = menu_page;
+    for (uint32_t key : keys) handle_tick_event(key, 1);
 }
 
 inline std::string read_file_text(const std::string& path) {

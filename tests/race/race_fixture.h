@@ -1,7 +1,8 @@
 // A headless race for the gate, line and standings tests: a physics world, a course of timing
 // gates along +x with its lap sequence and riding-line table, riders made in given slots, and
 // data roots of its own (a game root with the folder "testtrack" and a per-user root), so the
-// results and lines files land in a temporary folder. Shared by the AI and the race tests.
+// results and lines files land in a temporary folder. Shared by the race, renderer and AI tests:
+// the AI's riding-line table is made through the race's hooks when the AI's tests install them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_internal.h"
 #include "bike/bike.h"
 #include "race/race_internal.h"
 #include "tests/race/race_test_support.h"
+
+// Run before and after each race test by the test programs that need more reset (the AI's
+// tests: learning off).
+inline void (*race_fixture_reset)(void) = nullptr;
 
 class RaceFixture : public ::testing::Test {
   protected:
@@ -45,7 +49,7 @@ class RaceFixture : public ::testing::Test {
             slot_kind[slot] = SLOT_PLAYED_BACK;
         }
         saved_debug_level = debug_level;
-        autopilot_learning = 0;
+        if (race_fixture_reset) race_fixture_reset();
     }
     void TearDown() override {
         for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
@@ -57,7 +61,7 @@ class RaceFixture : public ::testing::Test {
         free_timing_gates();
         free_physics_world();
         debug_level = saved_debug_level;
-        autopilot_learning = 0;
+        if (race_fixture_reset) race_fixture_reset();
         track_folder = NULL;
         free_file_index();
         std::error_code ignored;
@@ -89,7 +93,7 @@ class RaceFixture : public ::testing::Test {
         free_timing_gates();
         set_timing_gates(gates, gate_count, sequence, (int32_t)first_lap.size(),
                          (int32_t)normal_lap.size(), timing_first, timing_normal);
-        autopilot_create_tables(timing_first + timing_normal);
+        if (race_ai_hooks.create_tables) race_ai_hooks.create_tables(timing_first + timing_normal);
     }
 
     Bike* add_rider(int32_t slot, int32_t kind, const char* number = "7",
@@ -121,19 +125,4 @@ class RaceFixture : public ::testing::Test {
 
     int32_t saved_debug_level = 0;
     std::string base, user, game;
-};
-
-// One "mezo" robot in slot 1 on a four-gate course, resting where the fixture put it.
-class OneRobotRace : public RaceFixture {
-  protected:
-    void SetUp() override {
-        RaceFixture::SetUp();
-        make_track(4, {0, 1}, {2, 3});
-        bike = add_rider(1, SLOT_ROBOT);
-        bike_set_autopilot_personality(bike, "mezo");
-        const dReal* p = dBodyGetPosition(bike_get_frame_body(bike));
-        for (int k = 0; k < 3; k++) frame[k] = (float)p[k];
-    }
-    Bike* bike = nullptr;
-    float frame[3] = {0, 0, 0}; // the frame body's position at rest
 };

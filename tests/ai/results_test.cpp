@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/race/race_fixture.h"
 
 namespace {
 
@@ -124,6 +126,27 @@ TEST_F(ResultsFile, TimedRaceHeaderGivesItsLength) {
     ASSERT_EQ(race_over, 1);
     std::string text = read_file(user + "results.txt");
     EXPECT_EQ(text.substr(0, 31), "Time=120.50|Laps=2|Track=testtr");
+}
+
+// A server may name any tick for a rider's gates: the times stay whole numbers of minutes,
+// seconds and milliseconds, however far the tick lies.
+TEST_F(ResultsFile, FarGateTicksGiveWholeTimes) {
+    race_state.halfway_lap = RACE_LAP_UNSET;
+    race_state.finishing_lap = 1;
+    for (int32_t slot = 0; slot < 4; slot++) {
+        script_gates(slot_bike[slot], {2000 + slot, 2100 + slot, slot ? 2200 + slot : INT32_MAX});
+        slot_bike[slot]->finished = 1;
+    }
+    update_standings();
+    ASSERT_EQ(race_over, 1);
+    std::string text = read_file(user + "results.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m,
+                                  std::regex("\n   7 \\| zv250f\\(2017\\) \\|    \\d \\| "
+                                             "+(\\d+):(\\d\\d)\\.\\d\\d\\d \\|")))
+        << text;
+    EXPECT_GT(std::stoll(m[1]), 270000) << m[0]; // past 2^31 / 128 s
+    EXPECT_LT(std::stoi(m[2]), 60) << m[0];
 }
 
 TEST_F(ResultsFile, NewResultsReplaceTheOldOnlyWhenComplete) {

@@ -2,10 +2,9 @@
 // places of each group of races, and the standings file rewritten (or kept when it cannot be).
 #include <filesystem>
 
-#include "app/app.h"
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/race/race_fixture.h"
 #include "tests/race/series_test_support.h"
-#include "ui/ui.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The multiplayer page's keys: the server history, connecting and leaving, the restart request.
 #include <string.h>
 
-#include "net_test_support.h"
+#include "tests/net/net_test_support.h"
 #include "ui/ui_test_support.h"
 
 namespace {
@@ -108,6 +108,16 @@ TEST_F(MultiplayerPage, PageKeysWalkTheHistory) {
     key(KEY_PAGE_UP);
     EXPECT_EQ(server_history_cursor, 0);
     EXPECT_STREQ(server_field.text, "newest");
+}
+
+TEST_F(MultiplayerPage, ConnectWithAnEmptyFieldSaysSoAndStays) {
+    EXPECT_STREQ(server_field.text, ""); // no public server to offer
+    int32_t mark = console_ring.next_line;
+    press(1);
+    EXPECT_TRUE(console_since(mark, "No server address"));
+    EXPECT_FALSE(net_is_connecting());
+    EXPECT_EQ(menu_page, MENU_MULTIPLAYER);
+    EXPECT_STREQ(server_history[0], "");
 }
 
 TEST_F(MultiplayerPage, OtherKeysEditTheField) {

@@ -1,6 +1,7 @@
 // Cut penalties: what a rider who missed gates is charged, and how a penalty worth whole laps
 // costs him those laps at the race's end.
-#include "tests/ai/race_fixture.h"
+#include "ai/ai_internal.h"
+#include "tests/race/race_fixture.h"
 
 class Penalties : public RaceFixture {
   protected:
