@@ -377,6 +377,44 @@ int32_t gates_for_section_end(int32_t e) {
     return gates_for_timing(e + 2) + 1;
 }
 
+// The timing gates (statue indexes) that open and close section k.
+void section_gates(int32_t k, int32_t* opening, int32_t* closing) {
+    *opening = k > 0 ? gate_for_gate_count(gates_for_timing(k) - 1) : -1;
+    *closing = gate_for_gate_count(gates_for_timing(k + 1) - 1);
+}
+
+// A later-lap section that no ride got through cleanly runs between the same two gates as a
+// section of the first lap: that section's lines serve it too, each under a line id of its own.
+void fill_lap_sections_from_first_lap(void) {
+    for (int32_t e = first_lap_timing_gates; e < autopilot_entry_count; e++) {
+        AutopilotLine* lines = &autopilot_lines[e * LINE_SLOTS];
+        int found = 0;
+        for (int32_t i = 0; i < LINE_SLOTS && !found; i++) found = lines[i].count > 0;
+        if (found) continue;
+        int32_t open, close;
+        section_gates(e, &open, &close);
+        for (int32_t j = 1; j < first_lap_timing_gates; j++) {
+            int32_t twin_open, twin_close;
+            section_gates(j, &twin_open, &twin_close);
+            if (twin_open != open || twin_close != close) continue;
+            const AutopilotLine* twin = &autopilot_lines[j * LINE_SLOTS];
+            for (int32_t i = 0; i < LINE_SLOTS; i++) {
+                if (twin[i].count <= 0) continue;
+                AutopilotLine* slot = &lines[i];
+                autopilot_clear_slot(slot);
+                uint32_t bytes = (uint32_t)twin[i].count * (uint32_t)sizeof(LinePoint);
+                slot->points = (LinePoint*)xmalloc(bytes);
+                memcpy(slot->points, twin[i].points, bytes);
+                slot->count = twin[i].count;
+                slot->time_a = twin[i].time_a;
+                slot->time_b = twin[i].time_b;
+                slot->id = autopilot_next_line_id();
+            }
+            break;
+        }
+    }
+}
+
 // Learns the skill's lines into the table: the first two sections from every place of the
 // front row, the laps from the middle of the gate, and again at other paces where a section
 // still has no line.
@@ -407,6 +445,7 @@ int learn_lines(const TrackLayout* layout, int32_t skill) {
         pace.max_lean *= retry_scales[k];
         ride(layout, pace, lap_rides[0].place, gates_for_section_end(last));
     }
+    fill_lap_sections_from_first_lap();
     int32_t missing = count_sections_without_lines();
     if (missing > 0)
         fprintf(stderr, "vt_gen_data: %s: %d sections without a line\n", line_files[skill],
