@@ -59,13 +59,18 @@ Bike* autopilot_traffic_rider(const Bike* bike, const DriveAxes* axes, float spe
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
         Bike* other = slot_bike[slot];
         if (!other || other == bike) continue;
+        // Each box lies within 2 + 4 + its speed of its rider: riders further apart than the
+        // two reaches (and a margin for the rounding of the crossing test) cannot conflict.
+        const dReal* q = dBodyGetPosition(bike_get_frame_body(other));
+        const dReal* w = dBodyGetLinearVel(bike_get_frame_body(other));
+        float reach = 12.01f + speed + (float)sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+        float dx = (float)(q[0] - p[0]), dz = (float)(q[2] - p[2]);
+        if (dx * dx + dz * dz > reach * reach) continue;
         float box[4][3];
         DriveAxes other_axes;
         float other_speed;
         rider_box(other, box, &other_axes, &other_speed);
         if (!autopilot_boxes_conflict(own, box)) continue;
-        const dReal* q = dBodyGetPosition(bike_get_frame_body(other));
-        float dx = (float)(q[0] - p[0]), dz = (float)(q[2] - p[2]);
         // Ahead: the offset points along the two riders' forward directions.
         float ahead =
             -dx * (axes->back[0] + other_axes.back[0]) - dz * (axes->back[2] + other_axes.back[2]);

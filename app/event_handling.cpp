@@ -57,7 +57,7 @@ int32_t followed_slot_after(int32_t direction) {
     int32_t slot = followed_slot;
     // Riding oneself, only a spectator online or a spy may watch the others.
     if (slot >= 0 && slot < RIDER_SLOTS && slot_kind[slot] == SLOT_PLAYER) {
-        int watching = net_is_online() && net_local_rider_slot() == NO_RIDER_SLOT;
+        int watching = race_is_spectating();
         if (!watching && get_setting_number("spy") == 0.0) return slot;
     }
     int32_t i = 0;

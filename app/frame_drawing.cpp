@@ -10,8 +10,7 @@
 // "Paused", and online while only watching, the warm-up note: centred in a frame 30 units high.
 static void draw_loop_notes(void) {
     int paused_note = loop_state.paused && command_line_options.show_paused;
-    int warmup_note =
-        loop_state.followed_is_player && net_is_online() && net_local_rider_slot() == NO_RIDER_SLOT;
+    int warmup_note = loop_state.followed_is_player && race_is_spectating();
     if (!paused_note && !warmup_note) return;
     ui_begin_fullscreen(30.0f);
     float width = 30.0f * view_half_width / view_half_height;
@@ -53,7 +52,11 @@ int draw_frame(const KoblFrame* frame) {
         if (shell_editor_hooks.draw) shell_editor_hooks.draw();
         break;
     default:
-        draw_title_screen("");
+        // An open menu draws the build tag with its own backdrop: one tag on the screen.
+        if (menu_page == MENU_CLOSED)
+            draw_title_screen("");
+        else
+            draw_title_backdrop("");
         break;
     }
     if (o->hud) draw_results_overlay(slot);

@@ -17,6 +17,7 @@ static void progress(const char* text) {
 void shut_down(void) {
     net_disconnect();
     free_race();
+    kobl_workers_stop();
     dCloseODE();
     progress("Freeing memory (1)");
     progress("Closing input devices");

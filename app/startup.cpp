@@ -92,8 +92,11 @@ static void set_up_graphics(void) {
 }
 
 // The world every body lives in (feet and seconds: gravity 32 ft/s^2 down) and the group of
-// the joints that live one physics step; the race takes both down at shutdown.
+// the joints that live one physics step; the race takes both down at shutdown. The worker
+// threads that share out each tick's contact passes are made with it, sized to the cores
+// (the option "worker_threads" overrides).
 static void create_physics_world(void) {
+    kobl_workers_start(0);
     physics_world = dWorldCreate();
     dWorldSetGravity(physics_world, 0, -32, 0);
     contact_joint_group = dJointGroupCreate(0);

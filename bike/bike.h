@@ -160,6 +160,10 @@ struct CollisionShape {
     ShapeSphere* spheres;
     CollisionShape* master; // the cached shape an instance was copied from; NULL when cached
     float bound_radius;     // largest |centre| + radius, body frame
+    // An instance's last placement (position, then rotation rows); a placement bit for bit the
+    // same as the last leaves the spheres as they are (statues never move).
+    float placed_pose[12];
+    int32_t placed;
 };
 
 // A new instance of the named shape for a part or statue (owner frees it); NULL when the file
@@ -597,6 +601,13 @@ void statue_grid_rebuild(void);
 // The contact pass of a simulated rider for one tick: the terrain, then the statues near it
 // (each touched statue's last-touched tick is stamped). The result of the last statue tested.
 int32_t bike_collide_terrain_and_statues(Bike* bike);
+// bike_collide_terrain_and_statues of every listed bike, worked out over the worker threads:
+// each bike's joints and statue touches wait until bike_make_pending_contacts makes them.
+void bike_collide_terrain_and_statues_parallel(Bike* const* bikes, int32_t count);
+// Makes the joints and statue touches of the bike's pass from
+// bike_collide_terrain_and_statues_parallel: called in the order the serial passes would run,
+// it gives the same joints in the same order. The pass's result.
+int32_t bike_make_pending_contacts(Bike* bike);
 
 // ---- Roost and ruts -------------------------------------------------------------------------
 // Dirt thrown by slipping wheels, drawn through a fixed pool of particles each tied to its own

@@ -96,10 +96,22 @@ enum ContactMode {
 // for one physics tick, in float.
 void contact_softness(float kp, float kd, float* erp, float* cfm);
 // A contact joint in contact_joint_group between first and second (either may be 0, the static
-// world), pushing first along normal. fdir1 may be NULL.
-dJointID contact_joint_add(dBodyID first, dBodyID second, int mode, const float point[3],
-                           const float normal[3], float depth, float mu, float kp, float kd,
-                           const float* fdir1);
+// world), pushing first along normal, the joint's forces written to feedback. fdir1 and
+// feedback may be NULL. With the thread's contact sink set, the joint waits there instead.
+void contact_joint_add(dBodyID first, dBodyID second, int mode, const float point[3],
+                       const float normal[3], float depth, float mu, float kp, float kd,
+                       const float* fdir1, dJointFeedback* feedback);
+
+// ---- Contact sinks --------------------------------------------------------------------------
+// While a thread's sink is set (a bike's pass on a worker thread), the joints and statue
+// touches of the pass are kept in it, to be made later on one thread in a fixed order.
+struct ContactSink;
+extern thread_local ContactSink* contact_sink;
+void contact_sink_add(dBodyID first, dBodyID second, const dContact* contact,
+                      dJointFeedback* feedback);
+void contact_sink_touch_statue(int32_t index);
+// The sink's own two merged statue lists, big enough for every statue.
+GrowableArray* contact_sink_merged_lists(void);
 
 // ---- Geometry -------------------------------------------------------------------------------
 // Contact geometry is single precision in the world frame; values from the dynamics library are
@@ -191,6 +203,12 @@ int intersect_ray_plane(Vec3* out, Vec3 origin, Vec3 direction, Vec3 plane_point
 // normal; the edge and vertex case leaves the normal for the caller to make unit length.
 float wheel_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle, float ring_radius,
                            float tube_radius, const Vec3 triangle[3]);
+// The same for the ground search, where only a depth above 0 counts: 0 without the edge and
+// vertex test when the triangle lies beyond the tube's reach.
+float wheel_triangle_ground_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle,
+                                  float ring_radius, float tube_radius, const Vec3 triangle[3]);
+// The squared distance from p to the nearest point of the triangle.
+float point_triangle_distance_squared(Vec3 p, const Vec3 triangle[3]);
 // The same without the edge and vertex case (0 there, nothing written).
 float wheel_triangle_first_hit_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle,
                                      float ring_radius, float tube_radius, const Vec3 triangle[3]);

@@ -12,7 +12,7 @@ static void rider_spring(Bike* bike, Vec3 normal, float depth, float kp, float k
     v3_store(position, v3_from_dreal(dBodyGetPosition(rider)));
     v3_store(n, normal);
     contact_joint_add(rider, bike->bodies[BIKE_FRAME], CONTACT_MODE_SOFT, position, n, depth, 0, kp,
-                      kd, NULL);
+                      kd, NULL, NULL);
 }
 
 void bike_rider_springs_stage(Bike* bike) {

@@ -100,6 +100,7 @@ CollisionShape* shape_instantiate(const char* name) {
     memcpy(shape, master, size);
     shape_link_block(shape, master->sphere_count);
     shape->master = master;
+    shape->placed = 0;
     return shape;
 }
 

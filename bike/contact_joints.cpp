@@ -14,9 +14,9 @@ void contact_softness(float kp, float kd, float* erp, float* cfm) {
     *erp = kp * dt * *cfm;
 }
 
-dJointID contact_joint_add(dBodyID first, dBodyID second, int mode, const float point[3],
-                           const float normal[3], float depth, float mu, float kp, float kd,
-                           const float* fdir1) {
+void contact_joint_add(dBodyID first, dBodyID second, int mode, const float point[3],
+                       const float normal[3], float depth, float mu, float kp, float kd,
+                       const float* fdir1, dJointFeedback* feedback) {
     dContact contact;
     memset(&contact, 0, sizeof contact);
     float erp, cfm;
@@ -31,9 +31,13 @@ dJointID contact_joint_add(dBodyID first, dBodyID second, int mode, const float 
         if (fdir1) contact.fdir1[i] = fdir1[i];
     }
     contact.geom.depth = depth;
+    if (contact_sink) {
+        contact_sink_add(first, second, &contact, feedback);
+        return;
+    }
     dJointID joint = dJointCreateContact(physics_world, contact_joint_group, &contact);
     dJointAttach(joint, first, second);
-    return joint;
+    if (feedback) dJointSetFeedback(joint, feedback);
 }
 
 Vec3 body_point_velocity(dBodyID body, Vec3 point) {

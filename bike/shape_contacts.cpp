@@ -1,6 +1,8 @@
 // Contacts of collision shapes: sphere against triangle, sphere against sphere, shape against
 // shape and shape against a wheel's tube. Each sphere pair becomes a contact joint, a pair of
 // clamped spring-damper forces, or only a report, as the caller asks.
+#include <string.h>
+
 #include "bike/bike_internal.h"
 
 float sphere_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, float radius,
@@ -61,6 +63,12 @@ float sphere_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, float radius
 }
 
 void shape_place(CollisionShape* shape, const float position[3], const float rotation[9]) {
+    if (shape->placed && memcmp(shape->placed_pose, position, 3 * sizeof(float)) == 0 &&
+        memcmp(shape->placed_pose + 3, rotation, 9 * sizeof(float)) == 0)
+        return;
+    memcpy(shape->placed_pose, position, 3 * sizeof(float));
+    memcpy(shape->placed_pose + 3, rotation, 9 * sizeof(float));
+    shape->placed = 1;
     // Body-frame centres always come from the cached shape; the instance only holds world ones.
     const ShapeSphere* source = shape->master ? shape->master->spheres : shape->spheres;
     for (int32_t i = 0; i < shape->sphere_count; i++) {
@@ -117,7 +125,7 @@ int sphere_collide_sphere(const ShapeSphere* a, dBodyID body_a, const ShapeSpher
         float p[3], normal[3];
         v3_store(p, point);
         v3_store(normal, n);
-        contact_joint_add(body_b, body_a, CONTACT_MODE_FRICTION, p, normal, depth, mu, kp, kd,
+        contact_joint_add(body_b, body_a, CONTACT_MODE_FRICTION, p, normal, depth, mu, kp, kd, NULL,
                           NULL);
         return 1;
     }
@@ -144,10 +152,17 @@ int shape_collide_shape(CollisionShape* a, dBodyID body_a, const float position_
     shape_place(a, position_a, rotation_a);
     shape_place(b, position_b, rotation_b);
     int hit = 0;
-    for (int32_t i = 0; i < a->sphere_count; i++)
+    Vec3 centre_b = v3_from(position_b);
+    for (int32_t i = 0; i < a->sphere_count; i++) {
+        // Every sphere of b lies within its bounding sphere: a sphere of a beyond it meets none
+        // (the margin covers the rounding of the pair tests).
+        float beyond = a->spheres[i].radius + b->bound_radius + 0.01f;
+        if (v3_length_squared(v3_sub(v3_from(a->spheres[i].centre), centre_b)) > beyond * beyond)
+            continue;
         for (int32_t j = 0; j < b->sphere_count; j++)
             hit |=
                 sphere_collide_sphere(&a->spheres[i], body_a, &b->spheres[j], body_b, mode, NULL);
+    }
     return hit;
 }
 
@@ -194,6 +209,11 @@ struct SphereBody {
 static float sphere_triangle_test(const void* body, const Vec3 triangle[3], Vec3* point,
                                   Vec3* normal) {
     const SphereBody* sphere = (const SphereBody*)body;
+    // Ground triangles face up, so one wholly below the sphere's lowest point is out of its
+    // reach: the test could only find a depth below 0. The margin covers its rounding.
+    float top = triangle[0].y > triangle[1].y ? triangle[0].y : triangle[1].y;
+    if (triangle[2].y > top) top = triangle[2].y;
+    if (top < sphere->centre.y - sphere->radius - 0.01f) return 0;
     return sphere_triangle_depth(point, normal, sphere->centre, sphere->radius, triangle);
 }
 
@@ -226,7 +246,7 @@ int shape_collide_terrain(CollisionShape* shape, dBodyID body, const float posit
         // Ground contacts of parts take a fixed softness, not the sphere's own.
         if (body)
             contact_joint_add(body, 0, CONTACT_MODE_FRICTION, point, normal, depth,
-                              sphere->friction, 2500, 250, NULL);
+                              sphere->friction, 2500, 250, NULL, NULL);
     }
     return hit;
 }

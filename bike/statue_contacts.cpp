@@ -35,17 +35,21 @@ const GrowableArray* statues_near(float x, float z, float half_side) {
     int32_t x0 = statue_grid_cell(x - half_side), x1 = statue_grid_cell(x + half_side);
     int32_t z0 = statue_grid_cell(z - half_side), z1 = statue_grid_cell(z + half_side);
     if (x0 == x1 && z0 == z1) return &statue_grid[z0 * STATUE_GRID_SIZE + x0];
-    make_merged_lists();
-    merged_lists[0].count = merged_lists[1].count = 0;
+    GrowableArray* lists = merged_lists;
+    if (contact_sink)
+        lists = contact_sink_merged_lists();
+    else
+        make_merged_lists();
+    lists[0].count = lists[1].count = 0;
     int written = 0;
     for (int32_t row = z0; row <= z1; row++) {
         for (int32_t column = x0; column <= x1; column++) {
             const GrowableArray* cell = &statue_grid[row * STATUE_GRID_SIZE + column];
-            merge_ascending(&merged_lists[written], cell, &merged_lists[1 - written]);
+            merge_ascending(&lists[written], cell, &lists[1 - written]);
             written = 1 - written;
         }
     }
-    return &merged_lists[written];
+    return &lists[written];
 }
 
 int32_t bike_collide_terrain_and_statues(Bike* bike) {
@@ -75,7 +79,10 @@ int32_t bike_collide_terrain_and_statues(Bike* bike) {
         }
         const float* rotation = statue->scale_code != 0 ? identity : statue->rotation;
         result = bike_collide_placed_shape(bike, statue->shape, 0, position, rotation);
-        if (result) statue->last_touched = race_state.current_tick;
+        if (result && contact_sink)
+            contact_sink_touch_statue(index[k]);
+        else if (result)
+            statue->last_touched = race_state.current_tick;
     }
     return result;
 }

@@ -18,7 +18,7 @@ void tether_bodies(dBodyID a, const float point_a[3], dBodyID b, const float poi
     // The separation itself is the normal: the library scales the pull with its length.
     v3_store(normal, d);
     contact_joint_add(a, b, CONTACT_MODE_SOFT, position, normal, sqrtf(squared) - distance, 0, 5000,
-                      500, NULL);
+                      500, NULL, NULL);
 }
 
 void bike_tether_crashed_rider(Bike* bike) {

@@ -69,8 +69,8 @@ int32_t tile_under(const Heightfield* hf, Vec3 point) {
 static float wheel_triangle_test(const void* body, const Vec3 triangle[3], Vec3* point,
                                  Vec3* normal) {
     const WheelPlace* place = (const WheelPlace*)body;
-    return wheel_triangle_depth(point, normal, place->centre, place->axle, place->ring_radius,
-                                place->tube_radius, triangle);
+    return wheel_triangle_ground_depth(point, normal, place->centre, place->axle,
+                                       place->ring_radius, place->tube_radius, triangle);
 }
 
 int wheel_terrain_deepest_contact(const Heightfield* hf, const WheelContact* wheel, float point[3],
@@ -171,10 +171,8 @@ int wheel_ground_contact(const Heightfield* hf, WheelContact* wheel, float frict
         v3_store(fdir1, direction);
         mode = CONTACT_MODE_FRICTION_FDIR1;
     }
-    dJointID joint =
-        contact_joint_add(wheel->body, 0, mode, wheel->point, wheel->normal, wheel->depth, mu, kp,
-                          kd, mode == CONTACT_MODE_FRICTION_FDIR1 ? fdir1 : NULL);
-    dJointSetFeedback(joint, &wheel->feedback);
+    contact_joint_add(wheel->body, 0, mode, wheel->point, wheel->normal, wheel->depth, mu, kp, kd,
+                      mode == CONTACT_MODE_FRICTION_FDIR1 ? fdir1 : NULL, &wheel->feedback);
 
     // Rolling resistance along the ground, fading in below 1 ft/s.
     Vec3 velocity = v3_from_dreal(dBodyGetLinearVel(wheel->body));

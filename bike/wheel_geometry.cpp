@@ -268,6 +268,50 @@ float wheel_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle, fl
                                                    tube_radius, triangle, triangle_normal);
 }
 
+float point_triangle_distance_squared(Vec3 p, const Vec3 triangle[3]) {
+    // The nearest point by the feature regions: a vertex, an edge or the face.
+    Vec3 a = triangle[0], b = triangle[1], c = triangle[2];
+    Vec3 ab = v3_sub(b, a), ac = v3_sub(c, a), ap = v3_sub(p, a);
+    float d1 = v3_dot(ab, ap), d2 = v3_dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return v3_length_squared(ap);
+    Vec3 bp = v3_sub(p, b);
+    float d3 = v3_dot(ab, bp), d4 = v3_dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return v3_length_squared(bp);
+    float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return v3_length_squared(v3_sub(ap, v3_scale(ab, d1 / (d1 - d3))));
+    Vec3 cp = v3_sub(p, c);
+    float d5 = v3_dot(ab, cp), d6 = v3_dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return v3_length_squared(cp);
+    float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return v3_length_squared(v3_sub(ap, v3_scale(ac, d2 / (d2 - d6))));
+    float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return v3_length_squared(
+            v3_sub(bp, v3_scale(v3_sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6)))));
+    float denominator = 1.0f / (va + vb + vc);
+    Vec3 nearest =
+        v3_add(a, v3_add(v3_scale(ab, vb * denominator), v3_scale(ac, vc * denominator)));
+    return v3_length_squared(v3_sub(p, nearest));
+}
+
+float wheel_triangle_ground_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle,
+                                  float ring_radius, float tube_radius, const Vec3 triangle[3]) {
+    float depth;
+    Vec3 triangle_normal;
+    if (wheel_triangle_face_depth(&depth, point, normal, centre, axle, ring_radius, tube_radius,
+                                  triangle, &triangle_normal))
+        return depth;
+    // Every point of the ring is ring_radius from the centre, so a triangle further than the
+    // ring and tube together keeps the tube out: the edge and vertex test could only find a
+    // depth below 0. The margin covers the rounding of both tests.
+    float reach = ring_radius + tube_radius + 0.01f;
+    if (point_triangle_distance_squared(centre, triangle) > reach * reach) return 0;
+    return tube_radius - wheel_triangle_edge_depth(point, normal, centre, axle, ring_radius,
+                                                   tube_radius, triangle, triangle_normal);
+}
+
 float wheel_triangle_first_hit_depth(Vec3* point, Vec3* normal, Vec3 centre, Vec3 axle,
                                      float ring_radius, float tube_radius, const Vec3 triangle[3]) {
     float depth;

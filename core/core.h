@@ -930,6 +930,8 @@ extern int32_t progress_close_requested;
 void draw_textured_quad(TextureId texture, float x0, float y0, float x1, float y1);
 // The title picture, the message (when not empty) and the build tag into the current frame.
 void draw_title_screen(const char* message);
+// The same without the build tag: under an open menu page, which draws the tag itself.
+void draw_title_backdrop(const char* message);
 // One frame of long work: swallows pending input, draws the title screen with the message and
 // remembers the slowest step.
 void show_progress(const char* message);

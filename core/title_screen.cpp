@@ -27,7 +27,7 @@ void draw_textured_quad(TextureId texture, float x0, float y0, float x1, float y
     glDisable(GL_TEXTURE_2D);
 }
 
-void draw_title_screen(const char* message) {
+void draw_title_backdrop(const char* message) {
     float hw = view_half_width, hh = view_half_height;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -51,7 +51,11 @@ void draw_title_screen(const char* message) {
         draw_text_colour(1.0f, 1.0f, 1.0f, 1.0f, message);
         ui_end();
     }
+}
 
+void draw_title_screen(const char* message) {
+    float hw = view_half_width, hh = view_half_height;
+    draw_title_backdrop(message);
     glLoadIdentity();
     glTranslatef(hw, -hh, -1.0f);
     glScalef(hh / 16.0f, hh / 16.0f, hh / 16.0f);

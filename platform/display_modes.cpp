@@ -74,7 +74,7 @@ static void raw_mode_from_sdl(const SDL_DisplayMode* sdl, RawDisplayMode* raw) {
 const KoblDisplayMode* kobl_list_display_modes(void) {
     if (mode_list) return mode_list;
     disable_display_scaling();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!display_connection_hold()) {
         kobl_log("Can't read display modes: %s\n", SDL_GetError());
         return NULL;
     }
@@ -93,7 +93,6 @@ const KoblDisplayMode* kobl_list_display_modes(void) {
         mode_list = display_modes_build(have_registry ? &registry : NULL, raw, count);
         free(raw);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return mode_list;
 }
 

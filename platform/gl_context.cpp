@@ -89,13 +89,11 @@ KoblWindow* kobl_open_gl_window(const char* title, int32_t width, int32_t height
     GlPixelFormat format;
     gl_pixel_format_for((int32_t)(flags & KOBL_WINDOW_COLOUR_BITS), alpha_bits, depth_bits,
                         stencil_bits, accumulation_bits, &format);
-    int video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (video) {
+    if (display_connection_hold()) {
         kobl_log("Choosing pixel format\n");
         if (!apply_pixel_format(&format)) kobl_log("No suitable pixel formats found\n");
     }
     KoblWindow* window = kobl_open_window(title, width, height, flags);
-    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!window) return NULL;
 
     window->gl = (KoblGlRecord*)calloc(1, sizeof(KoblGlRecord));

@@ -23,6 +23,23 @@ int growable_array_append(KoblArray* array, const void* element);
 int growable_array_append_with(KoblArray* array, const void* element,
                                void* (*grow)(void* block, size_t size));
 
+// ---- Worker threads ---------------------------------------------------------------------------
+// A fixed pool of threads for work that splits into independent pieces (one per rider). Made
+// once, with the count the option "worker_threads" names (1, every piece on the caller, when it
+// names none); tests and benchmarks ask for their own counts. No thread is made per use.
+typedef void KoblWorkerJob(void* context, int32_t index, int32_t worker);
+// Makes (or remakes) the pool with count threads in all, the caller's included; 0 takes the
+// option, else 1. Call between uses, never from a job. Always 1.
+int kobl_workers_start(int32_t count);
+// Ends the pool's threads; later runs go serially on the caller.
+void kobl_workers_stop(void);
+// Threads a run uses, the caller's included; 0 before the pool is first made.
+int32_t kobl_workers_count(void);
+// Runs job(context, i, worker) for i from 0 to count - 1 over the pool and returns when all are
+// done; worker is 0 for the caller, 1 to kobl_workers_count() - 1 for the others. Each index
+// runs once, on whichever thread takes it first; from inside a job it runs them all there.
+void kobl_workers_run(KoblWorkerJob* job, void* context, int32_t count);
+
 // ---- Log, options, time, message box ----------------------------------------------------------
 // One time-stamped, flushed log entry. The first message "KOBL_LOGFILE=<path>" opens the log;
 // a NULL format closes it for good.

@@ -83,7 +83,6 @@ struct KoblWindow {
     int32_t moving_flag;
     uint8_t flags;
     KoblGlRecord* gl;
-    int32_t video_held;    // 1 while this window holds SDL's video subsystem
     int32_t joystick_held; // 1 while its devices hold SDL's joystick subsystem
 };
 
@@ -127,6 +126,8 @@ int display_mode_choose(const KoblDisplayMode* list, int32_t width, int32_t heig
                         int32_t desktop_width, int32_t desktop_height, int desktop_known,
                         int32_t* chosen_width, int32_t* chosen_height);
 int get_desktop_size(int32_t* width, int32_t* height);
+// SDL's video subsystem, initialised once and held for the rest of the run; 1 when it is up.
+int display_connection_hold(void);
 int switch_display_mode(KoblWindow* window, int32_t width, int32_t height);
 
 // The SDL attributes for the colour bits of the open flags (32 asks for 24) and the extra bits.

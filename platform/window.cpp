@@ -79,12 +79,11 @@ void window_set_moving(KoblWindow* window, int32_t moving) {
 
 int window_create(KoblWindow* window) {
     window->window_thread_id = SDL_ThreadID();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!display_connection_hold()) {
         set_last_error("Can't register window class\n");
         kobl_log("SDL: %s\n", SDL_GetError());
         return 0;
     }
-    window->video_held = 1;
     // The close button must only ask; the game decides whether to quit (event 0xDEAD).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 
@@ -151,10 +150,6 @@ void window_destroy(KoblWindow* window) {
         SDL_DestroyWindow(window->window_handle);
         window->window_handle = NULL;
         platform_set_display_open(0);
-    }
-    if (window->video_held) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        window->video_held = 0;
     }
     kobl_log("Window shutdown complete\n");
 }

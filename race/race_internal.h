@@ -198,3 +198,8 @@ static inline void demo_put_u32(uint8_t* at, uint32_t value) {
 static inline uint32_t demo_get_u32(const uint8_t* at) {
     return (uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
 }
+
+// ---- Worker threads -------------------------------------------------------------------------
+// The RIPEMD-160 of every present rider's bodies (place, turn, speeds, pending forces) in slot
+// order: equal digests mean bit-identical rides.
+void race_bodies_digest(uint8_t digest[20]);

@@ -32,9 +32,16 @@ static void pose_history_riders(void) {
             set_rider_from_history(slot, tick);
 }
 
+// The simulated riders' ground and statue passes are worked out over the worker threads first;
+// their joints are then made in slot order, between the played-back riders' gate contacts, as
+// one pass after the other would make them.
 static void collide_offline(void) {
     Bike* riders[RIDER_SLOTS];
     int32_t count = 0;
+    for (int32_t slot = 0; slot < RIDER_SLOTS; slot++)
+        if (slot_bike[slot] && slot_kind[slot] != SLOT_PLAYED_BACK)
+            riders[count++] = slot_bike[slot];
+    bike_collide_terrain_and_statues_parallel(riders, count);
     for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) {
         Bike* bike = slot_bike[slot];
         if (!bike) continue;
@@ -42,8 +49,7 @@ static void collide_offline(void) {
             bike_collide_nothing();
             if (gates_still_moving(race_state.start_tick)) collide_with_starting_gates(bike);
         } else {
-            riders[count++] = bike;
-            bike_collide_terrain_and_statues(bike);
+            bike_make_pending_contacts(bike);
         }
     }
     heapsort(riders, count, sizeof(Bike*), compare_riders_by_speed);

@@ -7,15 +7,6 @@
 
 namespace {
 
-const char two_spots[] = "startinggate:\n"
-                         "[100 0 150] 0\n"
-                         "[104 0 150] 0\n"
-                         "checkpoints:\n"
-                         "10 [104 1 100] [0 0 -1]\n"
-                         "10 [150 1 60] [1 0 0]\n"
-                         "firstlap: 0 1\n"
-                         "normallap: 0 1\n";
-
 class RobotHooks : public LoadedTrackTest {};
 
 TEST_F(RobotHooks, RobotsRideOnlyWithTheAiHooks) {

@@ -176,14 +176,19 @@ TEST_F(E2eRaceView, TimeTrialRiderRidesOffOnTheThrottleKey) {
         << home.log();
     game.pump(1.0, [] { return false; });
     size_t before = eye_positions(game.result.out).size();
-    hold_key(x.display, "x", 2.5, &game);
+    // Held long enough for two and a half seconds of race time even where the game runs slower
+    // than real time (a loaded machine, the sanitizer build).
+    hold_key(x.display, "x", 4.0, &game);
     std::vector<Eye> eyes = eye_positions(game.result.out);
     kill(game.pid, SIGTERM);
     GameResult r = game.finish(60);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     ASSERT_GT(eyes.size(), before + 10);
     const Eye& a = eyes[before - 1];
-    const Eye& b = eyes.back();
+    size_t k = before;
+    while (k + 1 < eyes.size() && eyes[k].t < a.t + 2.5) k++;
+    const Eye& b = eyes[k];
+    ASSERT_GE(b.t, a.t + 2.5) << "the race clock ran only " << b.t - a.t << " s";
     EXPECT_GT(b.y, a.y - 20.0) << "the rider fell through the ground";
     // Two and a half seconds of throttle carry the rider well down the track.
     EXPECT_GT(hypot(b.x - a.x, b.z - a.z), 20.0);

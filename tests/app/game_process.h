@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "own_x_server.h"
+
 inline double monotonic_seconds() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -36,48 +38,6 @@ inline void write_whole_file(const std::string& path, const std::string& bytes) 
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
-
-// An X server of our own, so the desktop size and depth are known.
-struct OwnXServer {
-    pid_t pid = -1;
-    std::string display;
-
-    bool start(const char* screen = "640x480x24") {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
-                   "tcp", (char*)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[32] = {};
-        ssize_t got = 0;
-        pollfd p = {fds[0], POLLIN, 0};
-        while (got < (ssize_t)sizeof number - 1 && poll(&p, 1, 10000) > 0) {
-            ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
-            if (n <= 0) break;
-            got += n;
-            if (memchr(number, '\n', got)) break;
-        }
-        close(fds[0]);
-        if (got <= 0) return false;
-        display = ":" + std::string(number, strcspn(number, "\n"));
-        return true;
-    }
-    ~OwnXServer() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 struct GameResult {
     int exit_code = -1; // -1 when it did not exit normally

@@ -29,6 +29,10 @@ TEST_F(GlScreen, FourThreeWindowShowsTheFullHeightCutAtTheSides) {
     EXPECT_EQ(pixel(2, 4), (Rgb{255, 255, 255}));
     // The build tag, grey, ends at the bottom right corner.
     EXPECT_EQ(pixel(317, 236), (Rgb{191, 191, 191}));
+    // Under a menu the backdrop leaves the tag to the menu.
+    begin();
+    draw_title_backdrop("Loading");
+    EXPECT_EQ(pixel(317, 236), blue);
 }
 
 double fake_now;

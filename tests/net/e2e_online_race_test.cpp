@@ -118,4 +118,36 @@ TEST_F(E2eOnlineRace, JoinsStreamsAndLeaves) {
     EXPECT_FALSE(released); // the client never had to leave on its own
 }
 
+// The rider the settings file chose is the one the server hears of: the client info carries the
+// description text, "model|gear|graphics|wheels|helmet", the number and the name.
+TEST_F(E2eOnlineRace, ClientInfoDescribesTheChosenRider) {
+    write_whole_file(home.user_folder() + "config",
+                     "bike=250uxf(2017)\nname=Ann Tester\nnumber=42\n");
+    ASSERT_TRUE(game.start(game_dir() + "/vantrel", {"--connect", server.address()},
+                           home.environment(game_dir(), x.display)));
+    Bytes info;
+    bool told = game.pump(120, [&] {
+        while (server.pending()) {
+            Bytes b = server.receive();
+            if (b.empty()) continue;
+            if (b[0] == NET_PACKET_CONNECT)
+                server.send(PacketWriter(NET_PACKET_ACCEPTED).u32(2).u32(0x5151).u32(6));
+            if (b[0] == NET_PACKET_CLIENT_INFO) info = b;
+        }
+        return !info.empty();
+    });
+    ASSERT_TRUE(told) << home.log();
+    server.send(PacketWriter(NET_PACKET_DISCONNECT));
+    kill(game.pid, SIGTERM);
+    GameResult r = game.finish(60);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    ASSERT_GT(info.size(), 41u);
+    EXPECT_EQ(u32_at(info, 1), 2u);
+    EXPECT_EQ(u32_at(info, 5), 0x5151u);
+    std::string text(info.begin() + 41, info.end());
+    EXPECT_EQ(text.substr(0, text.find('|')), "250uxf(2017)") << text;
+    EXPECT_EQ(text.substr(text.find('\n')), "\n42\nAnn Tester") << text;
+}
+
 } // namespace

@@ -68,6 +68,16 @@ inline void ride_past_the_start(int32_t riders) {
     expect_bikes_finite(riders);
 }
 
+// A "timing_gates" file of two starting spots side by side and two timing gates, one lap each.
+inline const char two_spots[] = "startinggate:\n"
+                                "[100 0 150] 0\n"
+                                "[104 0 150] 0\n"
+                                "checkpoints:\n"
+                                "10 [104 1 100] [0 0 -1]\n"
+                                "10 [150 1 60] [1 0 0]\n"
+                                "firstlap: 0 1\n"
+                                "normallap: 0 1\n";
+
 // The physics world and contact group of a test, as the shell makes them at start-up.
 inline void make_physics_world(void) {
     dInitODE2(0);

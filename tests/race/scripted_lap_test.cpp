@@ -39,7 +39,8 @@ void ride_toward(Bike* bike, const TimingGate* gate) {
     bike_set_steer(bike, steer < -1 ? -1 : (steer > 1 ? 1 : steer));
     const dReal* v = dBodyGetLinearVel(bike_get_frame_body(bike));
     float speed = (float)sqrt(v[0] * v[0] + v[2] * v[2]);
-    bike_set_throttle(bike, speed < 28.0f ? 0.6f : 0.0f);
+    // Full throttle from a crawl: the climb before gate 28 stops a bike that is slowed there.
+    bike_set_throttle(bike, speed < 12.0f ? 1.0f : speed < 28.0f ? 0.6f : 0.0f);
     bike_set_front_brake(bike, speed > 36.0f ? 0.4f : 0.0f);
     bike_set_clutch(bike, 1.0f);
     bike_shift(bike, 0);

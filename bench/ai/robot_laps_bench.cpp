@@ -9,37 +9,19 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/bench_game_folder.h"
+#include "ai/ai.h"
+#include "bench/bench_race_world.h"
 
 #include "race/race_internal.h"
 #include "terrain/terrain.h"
 
 namespace {
 
-std::string user_folder;
-
-void remove_user_folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(user_folder, ignored);
-}
-
 // The data tree and the physics world, once for the program; 0 when the track won't load.
 int set_up(void) {
-    static int ready = -1;
-    if (ready >= 0) return ready;
-    char pattern[] = "/tmp/vt_robot_bench_XXXXXX";
-    if (!mkdtemp(pattern)) return ready = 0;
-    user_folder = pattern;
-    atexit(remove_user_folder);
-    setenv("XDG_DATA_HOME", user_folder.c_str(), 1);
-    setenv("VT_HOME", game_folder().c_str(), 1);
-    dInitODE2(0);
-    physics_world = dWorldCreate();
-    dWorldSetGravity(physics_world, 0, -32, 0);
-    contact_joint_group = dJointGroupCreate(0);
-    current_terrain = (Heightfield*)calloc(1, sizeof(Heightfield));
-    track_folder = "rabbithill";
-    return ready = load_track();
+    // The race drives its robots through the AI's hooks, as in the game.
+    ai_install_race_hooks();
+    return set_up_bench_race_world();
 }
 
 const int32_t robots = 20;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "bench/bench_game_folder.h"
+#include "bench/bench_race_world.h"
 #include "race/race_internal.h"
 #include "terrain/terrain.h"
 
@@ -18,15 +18,9 @@ namespace {
 
 const int32_t RIDERS = 20;
 const int32_t DEMO_TICKS = 10 * 60 * 128;
-std::string user_folder;
 std::string demo_path;
 char* track_folders[1] = {(char*)"rabbithill"};
 char* track_names[1] = {(char*)"Rabbit Hill"};
-
-void remove_user_folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(user_folder, ignored);
-}
 
 void put32(std::string* out, uint32_t v) {
     for (int k = 0; k < 4; k++) out->push_back((char)(uint8_t)(v >> (8 * k)));
@@ -61,20 +55,8 @@ void write_long_demo(const PackedRiderState& pose) {
 int set_up(void) {
     static int ready = -1;
     if (ready >= 0) return ready;
-    char pattern[] = "/tmp/vt_demo_bench_XXXXXX";
-    if (!mkdtemp(pattern)) return ready = 0;
-    user_folder = pattern;
-    demo_path = user_folder + "/long.vtdemo";
-    atexit(remove_user_folder);
-    setenv("XDG_DATA_HOME", user_folder.c_str(), 1);
-    setenv("VT_HOME", game_folder().c_str(), 1);
-    dInitODE2(0);
-    physics_world = dWorldCreate();
-    dWorldSetGravity(physics_world, 0, -32, 0);
-    contact_joint_group = dJointGroupCreate(0);
-    current_terrain = (Heightfield*)calloc(1, sizeof(Heightfield));
-    track_folder = "rabbithill";
-    if (!load_track()) return ready = 0;
+    if (!set_up_bench_race_world()) return ready = 0;
+    demo_path = bench_user_folder + "/long.vtdemo";
     // The demo names its track: the restart rides it only when the track list holds it.
     track_list = TrackList{track_folders, track_names, 1};
     LineupEntry lineup[RIDER_SLOTS] = {};
