@@ -31,16 +31,20 @@ namespace {
 
 const char* const line_files[3] = {"lines_novice", "lines_amateur", "lines_expert"};
 // Each skill's riding: its speed on the straights (ft/s), the lean it dares in the turns, how
-// hard it brakes before them (ft/s^2) and the laps it rides (the first lap, then laps whose
-// sections every later lap shares).
+// hard it brakes before them (ft/s^2), its speed through the whoops and the laps it rides (the
+// first lap, then laps whose sections every later lap shares). Through the whoops a rider keeps
+// his wheels on the ground: faster, the bike leaves the tops of the bumps, lands leaned and the
+// robots riding the line go down there.
 struct SkillPace {
     float straight_speed;
     float max_lean;
     float braking;
+    float whoops_speed;
     int32_t laps;
 };
-const SkillPace paces[3] = {
-    {26.0f, 0.45f, 8.0f, 3}, {32.0f, 0.55f, 10.0f, 3}, {38.0f, 0.65f, 12.0f, 3}};
+const SkillPace paces[3] = {{26.0f, 0.45f, 8.0f, 13.0f, 3},
+                            {32.0f, 0.55f, 10.0f, 14.0f, 3},
+                            {38.0f, 0.65f, 12.0f, 15.0f, 3}};
 // The rides round the lap: from these places of the grid, at these parts of the skill's pace,
 // so every section has a few lines to choose from.
 struct LapRide {
@@ -48,6 +52,11 @@ struct LapRide {
     float pace;
 };
 const LapRide lap_rides[] = {{19, 1.0f}, {20, 0.9f}, {18, 0.8f}};
+// The first lap ridden again from places across the front row, each rider keeping to a part of
+// his lane of the chute all round it: the first lap's sections get lines that end apart, so
+// the pack that follows them spreads over the track instead of riding into one another.
+const int32_t spread_places[] = {1, 6, 13, 26, 33, 38};
+const float SPREAD_HOLD = 0.5f;
 // The paces of the rides that fill sections the lap rides spoiled, as parts of the skill's own:
 // where a slow rider falls, a faster one may get through, and the other way round.
 const float retry_scales[] = {0.85f, 0.7f, 0.95f, 0.6f, 0.75f, 0.5f, 1.15f, 1.3f};
@@ -69,6 +78,8 @@ struct Course {
     int32_t index = 0; // along start, then start.size() + laps x lap.size() + lap index
     // The rider's lane: his place across the chute as a part of its half width (-1 to 1).
     float lane = 0;
+    // The part of his lane he keeps round the first lap (0: he merges into the line at once).
+    float hold = 0;
 };
 
 const TrackPoint& course_point(const Course& c, int64_t i) {
@@ -77,14 +88,17 @@ const TrackPoint& course_point(const Course& c, int64_t i) {
 }
 
 // The sideways offset (ft, toward +angle of the heading) of the rider's lane at index i: his
-// part of the chute's width, kept clear of its edges, merging into the line on the lap.
+// part of the chute's width, kept clear of its edges, merging into the line on the lap down to
+// the part he holds round the first lap, and from the second lap on into the line.
 float lane_offset(const Course& c, int64_t i) {
     const TrackPoint& p = course_point(c, i);
     float half = 0.5f * p.width - 5.0f;
     if (half < 0) half = 0;
     float merge = 1;
     int64_t on_lap = i - (int64_t)c.start.size();
-    if (on_lap > 0) merge = 1 - (float)on_lap / (float)LANE_MERGE_POINTS;
+    int64_t lap = (int64_t)c.lap.size();
+    if (on_lap > 0) merge = fmaxf(1 - (float)on_lap / (float)LANE_MERGE_POINTS, c.hold);
+    if (on_lap > lap) merge = c.hold * (1 - (float)(on_lap - lap) / (float)LANE_MERGE_POINTS);
     if (merge < 0) merge = 0;
     return c.lane * half * merge;
 }
@@ -128,12 +142,14 @@ void follow_course(Course* c, float x, float z) {
 }
 
 // The speed a rider can carry at the course point, turning on its curve at the lean he dares,
-// and no faster than the pace of the straights.
+// and no faster than the pace of the straights, or of the whoops in them.
 float corner_speed(const TrackPoint& p, const SkillPace& pace) {
+    float most = pace.straight_speed;
+    if (p.feature == FEATURE_WHOOPS && pace.whoops_speed < most) most = pace.whoops_speed;
     float curve = fabsf(p.curvature);
-    if (curve < 1e-6f) return pace.straight_speed;
+    if (curve < 1e-6f) return most;
     float speed = sqrtf(tanf(pace.max_lean) * 32.0f / curve);
-    return speed < pace.straight_speed ? speed : pace.straight_speed;
+    return speed < most ? speed : most;
 }
 
 // The speed to ride now: the least over the turns ahead of the speed from which the rider's
@@ -296,7 +312,8 @@ void reset_race_clock(void) {
 
 // Rides from grid place `place` until the rider has passed `goal` gates, learning as he
 // goes; 1 when he got there.
-int ride(const TrackLayout* layout, const SkillPace& pace, int32_t place, int32_t goal) {
+int ride(const TrackLayout* layout, const SkillPace& pace, int32_t place, int32_t goal,
+         float hold = 0) {
     reset_race_clock();
     Bike* bike = bike_create("zv250f(2017)", 0, "1", NULL, NULL, NULL, NULL);
     slot_bike[0] = bike;
@@ -312,6 +329,7 @@ int ride(const TrackLayout* layout, const SkillPace& pace, int32_t place, int32_
     const TrackPoint& pad = course.start[0];
     float across = -(x - pad.x) * sinf(pad.heading) + (z - pad.z) * cosf(pad.heading);
     course.lane = clampf(across / (0.5f * pad.width), -1, 1);
+    course.hold = hold;
     follow_course(&course, x, z);
     int32_t lap_start = 0, laps = 0, ok = 1;
     int32_t progress_index = 0, progress_tick = race_state.start_tick;
@@ -432,8 +450,12 @@ int learn_lines(const TrackLayout* layout, int32_t skill) {
         SkillPace pace = base;
         pace.straight_speed *= r.pace;
         pace.max_lean *= r.pace;
+        pace.whoops_speed *= r.pace;
         ok = ride(layout, pace, r.place, &r == lap_rides ? goal : two_laps) && ok;
     }
+    int32_t first_lap = gates_for_section_end(first_lap_timing_gates - 1);
+    for (int32_t place : spread_places)
+        if (place < row) ride(layout, base, place, first_lap, SPREAD_HOLD);
     // The ride is the same every time, so a place where the rider falls spoils its section
     // on every lap: ride again at other paces, as far as the last section without a line,
     // until each section has a clean one.
@@ -443,6 +465,7 @@ int learn_lines(const TrackLayout* layout, int32_t skill) {
         SkillPace pace = base;
         pace.straight_speed *= retry_scales[k];
         pace.max_lean *= retry_scales[k];
+        pace.whoops_speed *= retry_scales[k];
         ride(layout, pace, lap_rides[0].place, gates_for_section_end(last));
     }
     fill_lap_sections_from_first_lap();
