@@ -32,6 +32,7 @@ struct RobotWatch {
     int32_t crashes = 0;
     int32_t recovery = 0;
     int32_t last_grounded = 0; // tick both wheels last touched the ground
+    int32_t recovery_tick = 0; // tick the last recovery began
 };
 
 float speed_of(Bike* bike) {
@@ -114,7 +115,12 @@ void BM_RobotIncidents(benchmark::State& state) {
                 if (bike->ai_recovery_state != 0 && w.recovery == 0) {
                     if (print) print_event("recovery", slot, w);
                     if (t) t->recoveries++;
+                    w.recovery_tick = race_state.current_tick;
                 }
+                if (bike->ai_recovery_state == 0 && w.recovery != 0 && print)
+                    printf("riding   t %6.1f slot %2d after %5.1f s of recovery\n",
+                           (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH,
+                           slot, (race_state.current_tick - w.recovery_tick) * RACE_TICK_LENGTH);
                 w.crashes = bike->crash_count;
                 w.recovery = bike->ai_recovery_state;
             }
