@@ -94,9 +94,11 @@ void take_join(const uint8_t* data, int32_t length) {
     }
 }
 
+// The echo is a tick this client sent; one still to come or beyond the clock's range is no
+// measurement of the way there and back.
 void set_own_ping(uint32_t echo) {
-    if (echo != 0)
-        net_session.ping_ticks[net_session.own_slot] = race_state.current_tick - (int32_t)echo;
+    if (echo == 0 || echo > (uint32_t)INT32_MAX || (int32_t)echo > race_state.current_tick) return;
+    net_session.ping_ticks[net_session.own_slot] = race_state.current_tick - (int32_t)echo;
 }
 
 void print_race_length(void) {

@@ -257,6 +257,22 @@ TEST_F(NetRace, AServerTickBeyondTheClockIsIgnored) {
     EXPECT_LT(net_server_tick(), 2100);
 }
 
+// Only an echo of a tick the client could have sent measures its ping.
+TEST_F(NetRace, AnEchoTheClientCannotHaveSentLeavesThePing) {
+    join();
+    ride(2000);
+    race_state.current_tick = 2010;
+    server.send(time_packet(2100, 2004));
+    net_update();
+    ASSERT_EQ(net_slot_ping_ticks(own_slot), 6);
+    for (uint32_t echo : {2011u, (uint32_t)INT32_MAX, (uint32_t)INT32_MAX + 1, 0xa6000004u}) {
+        server.send(time_packet(2101, echo));
+        server.send(states(2102, echo, 0));
+        net_update();
+        EXPECT_EQ(net_slot_ping_ticks(own_slot), 6) << echo;
+    }
+}
+
 TEST_F(NetRace, AWatcherSendsNoStates) {
     join(NO_RIDER_SLOT);
     ride(2000);

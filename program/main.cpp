@@ -1,5 +1,5 @@
-// The program's entry: where the layers are put together. Every subsystem above another fills
-// the hook tables of the one below before the game runs.
+// The program's entry, above every library: where the layers are put together. Every subsystem
+// above another fills the hook tables of the one below before the game runs; then the shell runs.
 #include "ai/ai.h"
 #include "app/app.h"
 #include "editor/editor.h"
