@@ -1,5 +1,6 @@
 // The riding lines the generator learned on the default track: they fit its gates, cover most
-// sections, and the faster skills ride faster; a restart hands them to the robots.
+// sections, carry the statistics of measured robot runs, and the faster skills ride faster; a
+// restart hands them to the robots and plans laps from them.
 #include <math.h>
 
 #include "ai/ai_internal.h"
@@ -28,6 +29,7 @@ TEST_F(DefaultLines, EverySkillHasRiddenLinesForMostSections) {
     double seconds[3] = {0, 0, 0};
     int32_t common = 0;
     std::vector<std::vector<int32_t>> times(3);
+    int32_t tested[3] = {0, 0, 0};
     for (int32_t skill = 0; skill < 3; skill++) {
         autopilot_clear_lines();
         autopilot_load_lines(skill_files[skill]);
@@ -39,7 +41,14 @@ TEST_F(DefaultLines, EverySkillHasRiddenLinesForMostSections) {
                 if (line->count == 0) continue;
                 EXPECT_GT(line->time_a, 0) << e;
                 EXPECT_GT(line->time_b, line->time_a) << e;
-                EXPECT_EQ(line->tests, 0) << e;
+                // Measured runs: the sums hold at least the best time once per test.
+                EXPECT_GE(line->tests, 0) << e;
+                EXPECT_GE(line->failures, 0) << e;
+                if (line->tests > 0) {
+                    EXPECT_GE((int64_t)line->sum_a, (int64_t)line->min_a * line->tests) << e;
+                    EXPECT_GT(line->min_b, line->min_a) << e;
+                }
+                tested[skill] += line->tests > 0;
                 for (int32_t i = 0; i < line->count; i++) {
                     const LinePoint& p = line->points[i];
                     EXPECT_GT(p.x, 0);
@@ -52,6 +61,9 @@ TEST_F(DefaultLines, EverySkillHasRiddenLinesForMostSections) {
             }
         }
     }
+    // The robots rode the lines before they were shipped: most sections have measured lines.
+    for (int32_t skill = 0; skill < 3; skill++)
+        EXPECT_GE(tested[skill] * 3, autopilot_entry_count * 2) << skill_files[skill];
     // Over the sections every skill learned, the faster skills took less time.
     for (int32_t e = 0; e < autopilot_entry_count; e++) {
         if (times[0][e] < 0 || times[1][e] < 0 || times[2][e] < 0) continue;
@@ -72,6 +84,18 @@ TEST_F(DefaultLines, RestartReadsTheChosenSkillsLines) {
     EXPECT_GE(sections_with_lines() * 3, autopilot_entry_count * 2);
     for (int32_t k = 0; k < autopilot_entry_count * LINE_SLOTS; k++)
         EXPECT_EQ(autopilot_lines[k].last_picked, LINE_NEVER_PICKED);
+    // The stored plans are real: every kind plans a line for most sections, and the kind that
+    // trusts a single test plans other lines than the one that waits for five.
+    int32_t entries = autopilot_entry_count, differ = 0;
+    for (int32_t kind = 0; kind < 3; kind++) {
+        int32_t planned = 0;
+        for (int32_t e = 0; e < entries; e++)
+            planned += autopilot_lap_plans[kind * entries + e] != 0;
+        EXPECT_GE(planned * 2, entries) << "kind " << kind;
+    }
+    for (int32_t e = 0; e < entries; e++)
+        differ += autopilot_lap_plans[e] != autopilot_lap_plans[2 * entries + e];
+    EXPECT_GT(differ, 0);
 }
 
 } // namespace

@@ -1,0 +1,171 @@
+// Where robots come to grief on the default track "rabbithill": 20 robots of each skill race
+// three laps on the shipped lines, headless, and every crash and every start of a recovery is
+// printed with the place, the section, the speed, the lean, the wheels on the ground and the
+// nearest other rider; then a table of crashes, recoveries and recovery seconds per table
+// entry. Counters: the race's figures (recovery share of racing time, crashes per robot-lap,
+// first lap over the later laps' mean, that mean in seconds, robots that skipped a timing
+// gate). Print the events with VT_INCIDENTS=1 in the environment.
+#include <benchmark/benchmark.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "ai/ai.h"
+#include "ai/ai_internal.h"
+#include "bench/bench_race_world.h"
+
+namespace {
+
+const int32_t robots = 20;
+const int32_t laps = 3;
+
+struct EntryTally {
+    int32_t crashes = 0;
+    int32_t recoveries = 0;
+    int64_t recovery_ticks = 0;
+};
+
+// What one robot was doing on the tick before: to see what changed this tick.
+struct RobotWatch {
+    int32_t crashes = 0;
+    int32_t recovery = 0;
+    int32_t last_grounded = 0; // tick both wheels last touched the ground
+    int32_t recovery_tick = 0; // tick the last recovery began
+};
+
+float speed_of(Bike* bike) {
+    const dReal* v = dBodyGetLinearVel(bike_get_frame_body(bike));
+    return (float)sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// The horizontal distance to the nearest other robot and its slot.
+float nearest_rider(int32_t slot, int32_t* other) {
+    const dReal* p = dBodyGetPosition(bike_get_frame_body(slot_bike[slot]));
+    float best = 1e30f;
+    *other = -1;
+    for (int32_t s = 0; s < robots; s++) {
+        if (s == slot || slot_bike[s]->finished) continue;
+        const dReal* q = dBodyGetPosition(bike_get_frame_body(slot_bike[s]));
+        float d = (float)sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[2] - q[2]) * (p[2] - q[2]));
+        if (d < best) best = d, *other = s;
+    }
+    return best;
+}
+
+void print_event(const char* what, int32_t slot, const RobotWatch& watch) {
+    Bike* bike = slot_bike[slot];
+    const dReal* p = dBodyGetPosition(bike_get_frame_body(bike));
+    int32_t section = count_timing_gates(bike->gate_count);
+    int32_t other;
+    float near = nearest_rider(slot, &other);
+    float air = (float)(race_state.current_tick - watch.last_grounded) * RACE_TICK_LENGTH;
+    printf("%-8s t %6.1f slot %2d lap %d entry %2d x %6.0f z %6.0f v %5.1f lean %5.2f "
+           "wheels %d%d air %4.2f near %5.1f (%d) recovery %d\n",
+           what, (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH, slot,
+           bike_get_lap(bike) + 1, autopilot_section_entry(section), p[0], p[2], speed_of(bike),
+           body_lean_angle(bike_get_frame_body(bike)), bike->front_contact.depth > 0,
+           bike->rear_contact.depth > 0, air, near, other, bike->ai_recovery_state);
+}
+
+void BM_RobotIncidents(benchmark::State& state) {
+    // The race drives its robots through the AI's hooks, as in the game; the track's load
+    // makes the line tables through them.
+    ai_install_race_hooks();
+    if (!set_up_bench_race_world()) {
+        state.SkipWithError("the generated track does not load");
+        return;
+    }
+    const int print = getenv("VT_INCIDENTS") != NULL;
+    int32_t skill = (int32_t)state.range(0);
+    double share = 0, crash_rate = 0, first_ratio = 0, skippers = 0, later_lap = 0;
+    for (auto _ : state) {
+        LineupEntry lineup[RIDER_SLOTS] = {};
+        for (int32_t slot = 0; slot < robots; slot++) lineup[slot] = LINEUP_ROBOT;
+        restart_race(lineup, 0, 0, 0, laps, skill);
+        std::vector<EntryTally> tally((size_t)autopilot_entry_count);
+        std::vector<RobotWatch> watch((size_t)robots);
+        int64_t racing = 0, recovering = 0;
+        int32_t end = race_state.start_tick + laps * 300 * 128;
+        int done = 0;
+        while (race_state.current_tick < end && !done) {
+            step_world();
+            done = 1;
+            for (int32_t slot = 0; slot < robots; slot++) {
+                Bike* bike = slot_bike[slot];
+                RobotWatch& w = watch[(size_t)slot];
+                if (bike->front_contact.depth > 0 && bike->rear_contact.depth > 0)
+                    w.last_grounded = race_state.current_tick;
+                if (bike->finished) continue;
+                done = 0;
+                if (race_state.current_tick <= race_state.start_tick) continue;
+                int32_t entry = autopilot_section_entry(count_timing_gates(bike->gate_count));
+                EntryTally* t =
+                    entry >= 0 && entry < autopilot_entry_count ? &tally[(size_t)entry] : NULL;
+                racing++;
+                if (bike->ai_recovery_state != 0) {
+                    recovering++;
+                    if (t) t->recovery_ticks++;
+                }
+                if (bike->crash_count != w.crashes) {
+                    if (print) print_event("crash", slot, w);
+                    if (t) t->crashes++;
+                }
+                if (bike->ai_recovery_state != 0 && w.recovery == 0) {
+                    if (print) print_event("recovery", slot, w);
+                    if (t) t->recoveries++;
+                    w.recovery_tick = race_state.current_tick;
+                }
+                if (bike->ai_recovery_state == 0 && w.recovery != 0 && print)
+                    printf("riding   t %6.1f slot %2d after %5.1f s of recovery\n",
+                           (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH,
+                           slot, (race_state.current_tick - w.recovery_tick) * RACE_TICK_LENGTH);
+                w.crashes = bike->crash_count;
+                w.recovery = bike->ai_recovery_state;
+            }
+        }
+        double first = 0, later = 0;
+        int64_t crashes = 0;
+        int32_t skipped = 0;
+        for (int32_t slot = 0; slot < robots; slot++) {
+            Bike* bike = slot_bike[slot];
+            crashes += bike->crash_count;
+            int skip = 0;
+            for (int32_t g = 0; g < bike->gate_count; g++)
+                skip |= bike_get_gate_tick(bike, g) == -1;
+            skipped += skip;
+            first += bike_get_lap_time(bike, 1);
+            for (int32_t lap = 2; lap <= laps; lap++) later += bike_get_lap_time(bike, lap);
+        }
+        printf("entry crashes recoveries recovery_s   (skill %d)\n", skill);
+        for (int32_t e = 0; e < autopilot_entry_count; e++) {
+            const EntryTally& t = tally[(size_t)e];
+            if (t.crashes || t.recoveries || t.recovery_ticks)
+                printf("%5d %7d %10d %10.1f\n", e, t.crashes, t.recoveries,
+                       t.recovery_ticks * RACE_TICK_LENGTH);
+        }
+        share = racing ? (double)recovering / (double)racing : 1;
+        crash_rate = (double)crashes / (double)(robots * laps);
+        first_ratio = first / robots / (later / (robots * (laps - 1)));
+        skippers = skipped;
+        later_lap = later / (robots * (laps - 1));
+        for (int32_t slot = 0; slot < RIDER_SLOTS; slot++) free_rider(slot);
+        standings_count = 0;
+    }
+    state.counters["recovery_share"] = share;
+    state.counters["crashes_per_robot_lap"] = crash_rate;
+    state.counters["first_lap_ratio"] = first_ratio;
+    state.counters["gate_skippers"] = skippers;
+    state.counters["later_lap_s"] = later_lap;
+}
+BENCHMARK(BM_RobotIncidents)
+    ->ArgName("skill")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+} // namespace
