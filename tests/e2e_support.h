@@ -18,15 +18,16 @@ inline std::string game_dir() {
     return dir ? dir : "";
 }
 
-// What a race view needs of the generated data: the gate and grid, the sky, the riders' models.
-inline std::vector<std::string> missing_race_data() {
-    std::vector<std::string> missing;
+// What a race view needs of the generated data (the gate and grid, the sky, the riders' models)
+// and the generator left out, as a list; empty when all is there.
+inline std::string missing_race_data() {
+    std::string missing;
     const std::string track = game_dir() + "/rabbithill/";
-    if (!std::filesystem::exists(track + "timing_gates")) missing.push_back("timing_gates");
+    if (!std::filesystem::exists(track + "timing_gates")) missing += " timing_gates";
     if (!std::filesystem::exists(track + "lighting") &&
         !std::filesystem::exists(game_dir() + "/sky-n.ppm"))
-        missing.push_back("sky pictures");
-    if (!std::filesystem::exists(game_dir() + "/rider_body.hm")) missing.push_back("bike models");
+        missing += " sky pictures";
+    if (!std::filesystem::exists(game_dir() + "/rider_body.hm")) missing += " bike models";
     return missing;
 }
 

@@ -15,8 +15,7 @@ namespace {
 const double capture_rate = 88320;
 
 TEST(E2eEngineNote, FullThrottleIsLoudAndBright) {
-    std::vector<std::string> missing = missing_race_data();
-    if (!missing.empty()) GTEST_SKIP() << "the generated track lacks what a race needs";
+    ASSERT_EQ(missing_race_data(), "") << "the generated data lacks what a race needs";
     OwnXServer x;
     ASSERT_TRUE(x.start("640x480x24"));
     TemporaryHome home;

@@ -105,12 +105,7 @@ class E2eRaceView : public ::testing::Test {
 };
 
 TEST_F(E2eRaceView, SkyGroundGateAndRiderThenTabChangesTheView) {
-    std::vector<std::string> missing = missing_race_data();
-    if (!missing.empty()) {
-        std::string list;
-        for (const std::string& m : missing) list += " " + m;
-        GTEST_SKIP() << "the generated track lacks:" << list;
-    }
+    ASSERT_EQ(missing_race_data(), "") << "the generated data lacks what a race needs";
     ASSERT_TRUE(game.start(game_dir() + "/vantrel",
                            {"--track", "rabbithill", "--print-orientation"},
                            home.environment(game_dir(), x.display)));
@@ -159,8 +154,7 @@ TEST_F(E2eRaceView, SkyGroundGateAndRiderThenTabChangesTheView) {
 }
 
 TEST_F(E2eRaceView, TimeTrialRiderRidesOffOnTheThrottleKey) {
-    std::vector<std::string> missing = missing_race_data();
-    if (!missing.empty()) GTEST_SKIP() << "the generated track lacks what a race needs";
+    ASSERT_EQ(missing_race_data(), "") << "the generated data lacks what a race needs";
     ASSERT_TRUE(game.start(game_dir() + "/vantrel", {"--print-orientation"},
                            home.environment(game_dir(), x.display)));
     ASSERT_TRUE(game.pump(60, [&] {

@@ -57,7 +57,7 @@ std::string gliding_demo(const PackedRiderState& pose, const std::string& model)
 
 TEST(E2eDemoPlayback, DemoOnTheCommandLineReplaysItsRiderOnItsTrack) {
     ASSERT_FALSE(game_dir().empty());
-    if (!missing_race_data().empty()) GTEST_SKIP() << "the generated track lacks what a race needs";
+    ASSERT_EQ(missing_race_data(), "") << "the generated data lacks what a race needs";
     GridPose grid;
     ASSERT_NO_FATAL_FAILURE(grid.make());
     OwnXServer x;

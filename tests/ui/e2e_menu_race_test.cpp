@@ -16,7 +16,7 @@ namespace {
 class E2eMenuRace : public E2eMenuDriver {};
 
 TEST_F(E2eMenuRace, NewRaceFromTheMenuRideOffTheGateQuitAndTheSettingsStay) {
-    if (!missing_race_data().empty()) GTEST_SKIP() << "the generated track lacks what a race needs";
+    ASSERT_EQ(missing_race_data(), "") << "the generated data lacks what a race needs";
     write_whole_file(config_path(), "video_mode=Windowed\nxres=640\nyres=480\n");
     GameProcess game;
     ASSERT_NO_FATAL_FAILURE(start_to_main_menu(&game));
