@@ -85,6 +85,10 @@ void autopilot_update(Bike* bike) {
     bike_set_front_antilock(bike, 1);
     bike_set_rear_antilock(bike, 1);
     bike_set_auto_shift(bike, 1);
+    // A robot that stops (behind a rider down in its way, where its lines end) puts a foot
+    // down as a player's rider does with the default setup; without it every stop of a robot
+    // ended with its bike on its side.
+    bike_set_auto_dab(bike, 1);
     autopilot_advance_target(bike);
     autopilot_pick_next_line(bike);
     if (bike->ai_line_point >= bike->ai_line.count) {

@@ -5,6 +5,9 @@
 
 #include "ai/ai_internal.h"
 
+// Below this a rider walks his bike (ft/s).
+static const float walking_pace = 5.0f;
+
 void autopilot_drive_axes(const Bike* bike, DriveAxes* axes, float* speed) {
     const dReal* v = dBodyGetLinearVel(bike_get_frame_body(bike));
     float s = (float)sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -30,6 +33,21 @@ void autopilot_box_corners(float out[4][3], const float centre[3], const DriveAx
     }
 }
 
+// 1 when the middle of box b lies inside box a (x/z; the corners run round the box).
+static int centre_inside(const float a[4][3], const float b[4][3]) {
+    float m[3] = {0, 0, 0};
+    for (int j = 0; j < 4; j++) m[0] += 0.25f * b[j][0], m[2] += 0.25f * b[j][2];
+    int left = 0, right = 0;
+    for (int j = 0; j < 4; j++) {
+        const float* p = a[j];
+        const float* q = a[(j + 1) % 4];
+        float cross = (q[0] - p[0]) * (m[2] - p[2]) - (q[2] - p[2]) * (m[0] - p[0]);
+        left += cross > 0;
+        right += cross < 0;
+    }
+    return left == 4 || right == 4;
+}
+
 int autopilot_boxes_conflict(const float one[4][3], const float other[4][3]) {
     for (int j = 0; j < 4; j++) {
         const float* a0 = one[j];
@@ -38,7 +56,10 @@ int autopilot_boxes_conflict(const float one[4][3], const float other[4][3]) {
         const float* b1 = other[(j + 1) % 4];
         if (segments_cross_xz(a0, a1, b0, b1) && segments_cross_xz(b0, b1, a0, a1)) return 1;
     }
-    return 0;
+    // Boxes of one heading have no crossing edges of one number: a box whose middle lies in
+    // the other's sweep, the rider followed on the same line above all, is in the way all the
+    // same.
+    return centre_inside(one, other) || centre_inside(other, one);
 }
 
 // The box a rider sweeps: 2 ft either side, from 4 ft behind to 4 + speed ft ahead.
@@ -71,9 +92,11 @@ Bike* autopilot_traffic_rider(const Bike* bike, const DriveAxes* axes, float spe
         float other_speed;
         rider_box(other, box, &other_axes, &other_speed);
         if (!autopilot_boxes_conflict(own, box)) continue;
-        // Ahead: the offset points along the two riders' forward directions.
-        float ahead =
-            -dx * (axes->back[0] + other_axes.back[0]) - dz * (axes->back[2] + other_axes.back[2]);
+        // Ahead: the offset points along the two riders' forward directions. A rider at less
+        // than walking pace has no direction of travel worth the name (a fallen bike's is
+        // noise): whether it is ahead is the own direction's question alone.
+        const float* back = other_speed < walking_pace ? axes->back : other_axes.back;
+        float ahead = -dx * (axes->back[0] + back[0]) - dz * (axes->back[2] + back[2]);
         if (!(ahead > 0)) continue;
         float d2 = dx * dx + dz * dz;
         if (d2 < nearest_d2) nearest_d2 = d2, nearest = other;

@@ -1,10 +1,12 @@
 // Where robots come to grief on the default track "rabbithill": 20 robots of each skill race
 // three laps on the shipped lines, headless, and every crash and every start of a recovery is
 // printed with the place, the section, the speed, the lean, the wheels on the ground and the
-// nearest other rider; then a table of crashes, recoveries and recovery seconds per table
-// entry. Counters: the race's figures (recovery share of racing time, crashes per robot-lap,
-// first lap over the later laps' mean, that mean in seconds, robots that skipped a timing
-// gate). Print the events with VT_INCIDENTS=1 in the environment.
+// nearest other rider (where it is, how fast, down or not); then a table of crashes,
+// recoveries and recovery seconds per table entry. Counters: the race's figures (recovery share
+// of racing time, crashes per robot-lap, first lap over the later laps' mean, that mean in
+// seconds, robots that skipped a timing gate). Each skill races in four draws of the robots'
+// chances; compare means over the draws, not single races. Print the events with
+// VT_INCIDENTS=1 in the environment.
 #include <benchmark/benchmark.h>
 #include <math.h>
 #include <stdio.h>
@@ -33,6 +35,7 @@ struct RobotWatch {
     int32_t recovery = 0;
     int32_t last_grounded = 0; // tick both wheels last touched the ground
     int32_t recovery_tick = 0; // tick the last recovery began
+    int32_t gates = 0;         // gate count
 };
 
 float speed_of(Bike* bike) {
@@ -67,6 +70,18 @@ void print_event(const char* what, int32_t slot, const RobotWatch& watch) {
            bike_get_lap(bike) + 1, autopilot_section_entry(section), p[0], p[2], speed_of(bike),
            body_lean_angle(bike_get_frame_body(bike)), bike->front_contact.depth > 0,
            bike->rear_contact.depth > 0, air, near, other, bike->ai_recovery_state);
+    if (other >= 0) {
+        DriveAxes axes;
+        float v;
+        autopilot_drive_axes(bike, &axes, &v);
+        const dReal* q = dBodyGetPosition(bike_get_frame_body(slot_bike[other]));
+        float dx = (float)(q[0] - p[0]), dz = (float)(q[2] - p[2]);
+        printf("         other ahead %5.1f side %5.1f v %5.1f crashed %d recovery %d lean %5.2f\n",
+               -(dx * axes.back[0] + dz * axes.back[2]), dx * axes.side[0] + dz * axes.side[2],
+               speed_of(slot_bike[other]), slot_bike[other]->crash_timer > 0,
+               slot_bike[other]->ai_recovery_state,
+               body_lean_angle(bike_get_frame_body(slot_bike[other])));
+    }
 }
 
 void BM_RobotIncidents(benchmark::State& state) {
@@ -84,6 +99,9 @@ void BM_RobotIncidents(benchmark::State& state) {
         LineupEntry lineup[RIDER_SLOTS] = {};
         for (int32_t slot = 0; slot < robots; slot++) lineup[slot] = LINEUP_ROBOT;
         restart_race(lineup, 0, 0, 0, laps, skill);
+        // The same race in another draw of the robots' chances (launch, revving, line
+        // picks): one race's figures swing by a fifth and more with the draw.
+        if (state.range(1) > 0) seed_random((uint32_t)state.range(1));
         std::vector<EntryTally> tally((size_t)autopilot_entry_count);
         std::vector<RobotWatch> watch((size_t)robots);
         int64_t racing = 0, recovering = 0;
@@ -121,6 +139,14 @@ void BM_RobotIncidents(benchmark::State& state) {
                     printf("riding   t %6.1f slot %2d after %5.1f s of recovery\n",
                            (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH,
                            slot, (race_state.current_tick - w.recovery_tick) * RACE_TICK_LENGTH);
+                for (int32_t g = w.gates; g < bike->gate_count && print; g++)
+                    if (bike_get_gate_tick(bike, g) == -1)
+                        printf("skipped  t %6.1f slot %2d gate %d (statue %d), passed %d, "
+                               "recovery %d\n",
+                               (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH,
+                               slot, g, gate_for_gate_count(g), bike->gate_count,
+                               bike->ai_recovery_state);
+                w.gates = bike->gate_count;
                 w.crashes = bike->crash_count;
                 w.recovery = bike->ai_recovery_state;
             }
@@ -138,7 +164,8 @@ void BM_RobotIncidents(benchmark::State& state) {
             first += bike_get_lap_time(bike, 1);
             for (int32_t lap = 2; lap <= laps; lap++) later += bike_get_lap_time(bike, lap);
         }
-        printf("entry crashes recoveries recovery_s   (skill %d)\n", skill);
+        printf("entry crashes recoveries recovery_s   (skill %d, draw %d)\n", skill,
+               (int)state.range(1));
         for (int32_t e = 0; e < autopilot_entry_count; e++) {
             const EntryTally& t = tally[(size_t)e];
             if (t.crashes || t.recoveries || t.recovery_ticks)
@@ -160,10 +187,8 @@ void BM_RobotIncidents(benchmark::State& state) {
     state.counters["later_lap_s"] = later_lap;
 }
 BENCHMARK(BM_RobotIncidents)
-    ->ArgName("skill")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"skill", "draw"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

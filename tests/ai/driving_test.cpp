@@ -69,7 +69,7 @@ TEST_F(Driving, TheAimRadiusLeadsThroughThePushedOutAimPoint) {
     EXPECT_GT(fabsf(straight), 1e5f);
 }
 
-TEST_F(Driving, TrafficBoxesConflictWhenARiderCutsAcrossNotSideBySide) {
+TEST_F(Driving, TrafficBoxesConflictWhenARiderCutsAcrossOrRidesInTheSweepNotSideBySide) {
     float own[4][3];
     const float centre[3] = {10, 5, 20};
     autopilot_box_corners(own, centre, &facing_minus_z, -2, -10, 2, 4);
@@ -86,7 +86,10 @@ TEST_F(Driving, TrafficBoxesConflictWhenARiderCutsAcrossNotSideBySide) {
     };
     const Case cases[] = {
         {"beside, parallel", 13, 20, &facing_minus_z, 0},
-        {"overlapping, parallel", 11, 18, &facing_minus_z, 0},
+        {"beside, a little ahead", 13.5f, 17, &facing_minus_z, 0},
+        {"overlapping, parallel", 11, 18, &facing_minus_z, 1},
+        {"ahead on the same heading", 10, 15, &facing_minus_z, 1},
+        {"behind on the same heading", 10.5f, 26, &facing_minus_z, 1},
         {"across the front", 11, 11, &facing_x, 1},
         {"across, far off", 60, 11, &facing_x, 0},
     };
@@ -128,6 +131,31 @@ TEST_F(Driving, BehindTrafficTheRobotFollowsAtTheOthersSpeed) {
     dBodySetLinearVel(bike_get_frame_body(other), 0, 0, 10);
     bike_move(other, 0, 0, 14);
     EXPECT_EQ(autopilot_traffic_speed(bike, 1e6f, &facing_minus_z, 0, 30, other), 0.0f);
+}
+
+// A rider lying in the road ahead is traffic whichever way its bike happens to drift: a
+// fallen bike's creep says nothing about which way it faces.
+TEST_F(Driving, ARiderAtRestAheadIsTrafficWhicheverWayItCreeps) {
+    Bike* other = add_rider(2, SLOT_ROBOT, "8");
+    dBodySetLinearVel(bike_get_frame_body(bike), 0, 0, -20);
+    DriveAxes axes;
+    float v;
+    autopilot_drive_axes(bike, &axes, &v);
+    // Both bikes stand where they were made: the other goes 10 ft ahead.
+    bike_move(other, 0, 0, -10);
+    const float creeps[][3] = {
+        {0, 0, 0}, {0, 0, 0.3f}, {0, 0, -0.3f}, {0.3f, 0, 0}, {-0.2f, 0, 0.2f}};
+    for (const float* creep : creeps) {
+        dBodySetLinearVel(bike_get_frame_body(other), creep[0], creep[1], creep[2]);
+        EXPECT_EQ(autopilot_traffic_rider(bike, &axes, v), other)
+            << creep[0] << " " << creep[1] << " " << creep[2];
+    }
+    // Riding the own way, ahead is ahead; behind is not traffic.
+    dBodySetLinearVel(bike_get_frame_body(other), 0, 0, -15);
+    EXPECT_EQ(autopilot_traffic_rider(bike, &axes, v), other);
+    bike_move(other, 0, 0, 20);
+    dBodySetLinearVel(bike_get_frame_body(other), 0, 0, 0.3f);
+    EXPECT_EQ(autopilot_traffic_rider(bike, &axes, v), nullptr);
 }
 
 TEST_F(Driving, TheSpeedControllerWorksThrottleBrakesAndClutch) {

@@ -119,6 +119,29 @@ TEST_F(RobotRace, RobotsHoldAtTheGateUntilItDropsThenLeaveTheGrid) {
     expect_bikes_finite(4);
 }
 
+// A robot that has to stop where it rides (its line says stop, as behind a rider down in the
+// road) stands on its wheels, a foot down, and does not fall over.
+TEST_F(RobotRace, ARobotBroughtToAStopStaysOnItsWheels) {
+    start_race(1, 1, 1);
+    Bike* bike = slot_bike[0];
+    ride_for((race_state.start_tick - race_state.current_tick) / 128.0 + 30);
+    ASSERT_GT(speed_of(bike), 10.0f);
+    int32_t crashes = bike->crash_count;
+    // From where it rides on, the line says stand still.
+    LinePoint* points = (LinePoint*)bike->ai_line.data;
+    int32_t here = (int32_t)autopilot_line_index(bike);
+    for (int32_t i = here > 0 ? here - 1 : 0; i < bike->ai_line.count; i++) points[i].speed = 0;
+    float most_lean = 0;
+    for (int32_t tick = 0; tick < 5 * 128 && bike->ai_recovery_state == 0; tick++) {
+        step_world();
+        if (tick > 2 * 128)
+            most_lean = fmaxf(most_lean, fabsf(body_lean_angle(bike_get_frame_body(bike))));
+    }
+    EXPECT_LT(speed_of(bike), 1.0f);
+    EXPECT_LT(most_lean, 0.3f);
+    EXPECT_EQ(bike->crash_count, crashes);
+}
+
 // What a spectator sees of a race: twenty robots of one skill over three laps on the shipped
 // lines. Every robot finishes and the faster skills ride faster laps; the figures of how
 // cleanly they ride are printed with the race. The sanitizer build rides one skill over two
