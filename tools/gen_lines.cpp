@@ -364,27 +364,26 @@ int32_t gates_for_timing(int32_t timing) {
     return g;
 }
 
+// 1 when one of a table entry's slots holds a learned line.
+int has_lines(const AutopilotLine* lines) {
+    for (int32_t i = 0; lines && i < LINE_SLOTS; i++)
+        if (lines[i].count > 0) return 1;
+    return 0;
+}
+
 // How many sections of the first lap and of the later laps have no learned line.
 int32_t count_sections_without_lines(void) {
     int32_t missing = 0;
-    for (int32_t k = 0; k < first_lap_entry_count + normal_lap_entry_count; k++) {
-        const AutopilotLine* lines = autopilot_section_lines(k);
-        int found = 0;
-        for (int32_t i = 0; lines && i < LINE_SLOTS && !found; i++) found = lines[i].count > 0;
-        if (!found) missing++;
-    }
+    for (int32_t k = 0; k < first_lap_entry_count + normal_lap_entry_count; k++)
+        missing += !has_lines(autopilot_section_lines(k));
     return missing;
 }
 
 // The last table entry without a learned line, -1 when every entry has one.
 int32_t last_section_without_lines(void) {
     int32_t last = -1;
-    for (int32_t k = 0; k < first_lap_entry_count + normal_lap_entry_count; k++) {
-        const AutopilotLine* lines = autopilot_section_lines(k);
-        int found = 0;
-        for (int32_t i = 0; lines && i < LINE_SLOTS && !found; i++) found = lines[i].count > 0;
-        if (!found) last = k;
-    }
+    for (int32_t k = 0; k < first_lap_entry_count + normal_lap_entry_count; k++)
+        if (!has_lines(autopilot_section_lines(k))) last = k;
     return last;
 }
 
@@ -401,21 +400,20 @@ void section_gates(int32_t k, int32_t* opening, int32_t* closing) {
     *closing = gate_for_gate_count(gates_for_timing(k + 1) - 1);
 }
 
-// A later-lap section that no ride got through cleanly runs between the same two gates as a
-// section of the first lap: that section's lines serve it too, each under a line id of its own.
-void fill_lap_sections_from_first_lap(void) {
-    for (int32_t e = first_lap_timing_gates; e < autopilot_entry_count; e++) {
+// A section that no ride got through cleanly runs between the same two gates as a section of
+// the other lap kind (the first lap's and the later laps' share most of their gates): that
+// section's lines serve it too, each under a line id of its own.
+void fill_sections_from_twins(void) {
+    for (int32_t e = 1; e < autopilot_entry_count; e++) {
         AutopilotLine* lines = &autopilot_lines[e * LINE_SLOTS];
-        int found = 0;
-        for (int32_t i = 0; i < LINE_SLOTS && !found; i++) found = lines[i].count > 0;
-        if (found) continue;
+        if (has_lines(lines)) continue;
         int32_t open, close;
         section_gates(e, &open, &close);
-        for (int32_t j = 1; j < first_lap_timing_gates; j++) {
+        for (int32_t j = 1; j < autopilot_entry_count; j++) {
             int32_t twin_open, twin_close;
             section_gates(j, &twin_open, &twin_close);
-            if (twin_open != open || twin_close != close) continue;
             const AutopilotLine* twin = &autopilot_lines[j * LINE_SLOTS];
+            if (j == e || twin_open != open || twin_close != close || !has_lines(twin)) continue;
             for (int32_t i = 0; i < LINE_SLOTS; i++) {
                 if (twin[i].count <= 0) continue;
                 AutopilotLine* slot = &lines[i];
@@ -468,8 +466,15 @@ int learn_lines(const TrackLayout* layout, int32_t skill) {
         pace.whoops_speed *= retry_scales[k];
         ride(layout, pace, lap_rides[0].place, gates_for_section_end(last));
     }
-    fill_lap_sections_from_first_lap();
+    fill_sections_from_twins();
     int32_t missing = count_sections_without_lines();
+    for (int32_t k = 0; k < autopilot_entry_count; k++) {
+        if (has_lines(&autopilot_lines[k * LINE_SLOTS])) continue;
+        int32_t open, close;
+        section_gates(k, &open, &close);
+        fprintf(stderr, "vt_gen_data: %s: section %d (gate %d to gate %d) has no line\n",
+                line_files[skill], k, open, close);
+    }
     if (missing > 0)
         fprintf(stderr, "vt_gen_data: %s: %d sections without a line\n", line_files[skill],
                 missing);

@@ -1,5 +1,5 @@
-// The riding lines the generator learned on the default track: they fit its gates, cover most
-// sections, carry the statistics of measured robot runs, and the faster skills ride faster; a
+// The riding lines the generator learned on the default track: they fit its gates, cover every
+// section, carry the statistics of measured robot runs, and the faster skills ride faster; a
 // restart hands them to the robots and plans laps from them.
 #include <math.h>
 
@@ -18,13 +18,17 @@ class DefaultLines : public ::testing::Test, public GeneratedTrackTest {
 
     static int32_t sections_with_lines(void) {
         int32_t n = 0;
-        for (int32_t e = 0; e < autopilot_entry_count; e++)
-            n += autopilot_lines[e * LINE_SLOTS].count > 0;
+        for (int32_t e = 0; e < autopilot_entry_count; e++) {
+            int any = 0;
+            for (int32_t k = 0; k < LINE_SLOTS; k++)
+                any |= autopilot_lines[e * LINE_SLOTS + k].count > 0;
+            n += any;
+        }
         return n;
     }
 };
 
-TEST_F(DefaultLines, EverySkillHasRiddenLinesForMostSections) {
+TEST_F(DefaultLines, EverySkillHasRiddenLinesForEverySection) {
     ASSERT_GT(autopilot_entry_count, 8);
     double seconds[3] = {0, 0, 0};
     int32_t common = 0;
@@ -33,7 +37,8 @@ TEST_F(DefaultLines, EverySkillHasRiddenLinesForMostSections) {
     for (int32_t skill = 0; skill < 3; skill++) {
         autopilot_clear_lines();
         autopilot_load_lines(skill_files[skill]);
-        EXPECT_GE(sections_with_lines() * 3, autopilot_entry_count * 2) << skill_files[skill];
+        // A robot that reaches a section without a line stops there for good.
+        EXPECT_EQ(sections_with_lines(), autopilot_entry_count) << skill_files[skill];
         for (int32_t e = 0; e < autopilot_entry_count; e++) {
             const AutopilotLine* line = &autopilot_lines[e * LINE_SLOTS];
             times[skill].push_back(line->count > 0 ? line->time_a : -1);
