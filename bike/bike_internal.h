@@ -244,8 +244,9 @@ float wheel_tile_friction(const Heightfield* hf, int32_t tile, float speed_squar
 void wheel_tile_rolling_resistance(const Heightfield* hf, int32_t tile, float speed, float drag[2]);
 
 // ---- Shape contacts -------------------------------------------------------------------------
-// Sphere-pair modes.
-enum { SPHERE_REPORT = -1, SPHERE_JOINT = 0, SPHERE_PENALTY = 1 };
+// Sphere-pair modes; a bike joint is a joint between the parts of two bikes, which grip each
+// other less than a bike grips the ground or an object.
+enum { SPHERE_REPORT = -1, SPHERE_JOINT = 0, SPHERE_PENALTY = 1, SPHERE_BIKE_JOINT = 2 };
 
 // Depth (<= 0: none) of a sphere against one triangle, with contact point and normal.
 float sphere_triangle_depth(Vec3* point, Vec3* normal, Vec3 centre, float radius,

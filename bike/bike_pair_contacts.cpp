@@ -52,7 +52,7 @@ static int32_t collide_pair(Bike* a, Bike* b, const ContactBox* b_box, int32_t f
     // forces, so a pile of bikes cannot stack joints on one body.
     int32_t mode = (a->last_bike_contact_tick == now || b->last_bike_contact_tick == now)
                        ? SPHERE_PENALTY
-                       : SPHERE_JOINT;
+                       : SPHERE_BIKE_JOINT;
     struct APart {
         CollisionShape* shape;
         int32_t body;

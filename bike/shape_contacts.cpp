@@ -83,6 +83,9 @@ void shape_place(CollisionShape* shape, const float position[3], const float rot
     }
 }
 
+// The part of the pair's friction that two bikes' parts keep against each other.
+static const float BIKE_PAIR_GRIP = 0.3f;
+
 static float min_float(float a, float b) {
     return a < b ? a : b;
 }
@@ -121,7 +124,10 @@ int sphere_collide_sphere(const ShapeSphere* a, dBodyID body_a, const ShapeSpher
     float kp = min_float(a->spring, b->spring);
     float kd = min_float(a->damping, b->damping);
     float mu = min_float(a->friction, b->friction);
-    if (mode == SPHERE_JOINT) {
+    if (mode == SPHERE_JOINT || mode == SPHERE_BIKE_JOINT) {
+        // At full grip a wheel wedged between another bike's frame and swingarm held the two
+        // together: the one that rode off towed the other along, brakes on, for half a minute.
+        if (mode == SPHERE_BIKE_JOINT) mu *= BIKE_PAIR_GRIP;
         float p[3], normal[3];
         v3_store(p, point);
         v3_store(normal, n);

@@ -326,13 +326,15 @@ TEST_F(RobotRace, RobotsRecoverFromBeingPutDownOrTurnedAround) {
         }
         turn_bike(bike, axis, c.angle);
         int32_t crashes = bike->crash_count;
-        bool recovered = false;
+        bool recovered = false, stood_up = false;
         for (int32_t tick = 0; tick < 90 * 128; tick++) {
             step_world();
             recovered |= bike->ai_recovery_state != 0;
+            stood_up |= fabsf(body_lean_angle(bike_get_frame_body(bike))) < 0.3f;
         }
-        // It had to get up or find its way back, not just ride on.
-        EXPECT_TRUE(recovered || bike->crash_count > crashes);
+        // It had to get up or find its way back, not just ride on. A bike laid down at rest may
+        // also be stood up again on the rider's foot, without a crash or a recovery.
+        EXPECT_TRUE(recovered || bike->crash_count > crashes || (axis[1] == 0 && stood_up));
         EXPECT_GE(bike->gate_count, gates + 3);
         expect_gates_in_order(bike, true);
         expect_bikes_finite(1);

@@ -188,6 +188,34 @@ TEST_F(SpherePairs, JointModeToTheStaticWorld) {
     EXPECT_EQ(dJointGetBody(dBodyGetJoint(body_b, 0), 1), (dBodyID)0);
 }
 
+// A sphere held pressed into a static one under it, sliding over it at 10 ft/s for an eighth
+// of a second: an object's grip slows it far more than the grip between two bikes' parts, which
+// still slows it some. At full grip a wheel wedged against another bike was towed along by it.
+TEST_F(SpherePairs, BikeJointsGripLessThanJoints) {
+    const int32_t modes[2] = {SPHERE_JOINT, SPHERE_BIKE_JOINT};
+    float kept[2];
+    for (int m = 0; m < 2; m++) {
+        dBodyID body_b = make_body(0, 1.9, 0);
+        dBodySetLinearVel(body_b, 10, 0, 0);
+        for (int32_t tick = 0; tick < 16; tick++) {
+            // Held pressed into the sphere under it, as a wedged wheel is.
+            const dReal* v = dBodyGetLinearVel(body_b);
+            dBodySetLinearVel(body_b, v[0], 0, v[2]);
+            dBodySetAngularVel(body_b, 0, 0, 0);
+            const dReal* p = dBodyGetPosition(body_b);
+            dBodySetPosition(body_b, p[0], 1.9, p[2]);
+            ShapeSphere a = sphere_at((float)p[0], 0, (float)p[2], 1);
+            ShapeSphere b = sphere_at((float)p[0], (float)p[1], (float)p[2], 1);
+            sphere_collide_sphere(&a, NULL, &b, body_b, modes[m], NULL);
+            dWorldStep(physics_world, bike_tick_length);
+            dJointGroupEmpty(contact_joint_group);
+        }
+        kept[m] = (float)dBodyGetLinearVel(body_b)[0];
+    }
+    EXPECT_GT(kept[1], kept[0] + 2.0f);
+    EXPECT_LT(kept[1], 9.0f);
+}
+
 TEST_F(SpherePairs, PenaltyModeForcesAreSpringDamperClamped) {
     // Softer sphere's values count: kp 400, kd 10; depth 0.5 and closing speed 2 along n.
     ShapeSphere a = sphere_at(0, 0, 0, 1, 1, 400, 50), b = sphere_at(1.5f, 0, 0, 1, 1, 900, 10);
