@@ -115,6 +115,9 @@ TEST_F(E2eRaceView, SkyGroundGateAndRiderThenTabChangesTheView) {
     game.pump(0.5, [] { return false; }); // the window takes the keyboard
     press_key(x.display, "Escape");
     game.pump(1.0, [] { return false; });
+    // On a loaded machine the race's first frames come later than the second waited above.
+    ASSERT_TRUE(game.pump(30, [&] { return eye_positions(game.result.out).size() > 2; }))
+        << home.log();
     ASSERT_TRUE(take_screenshot(1)) << home.log();
     std::vector<Eye> eyes = eye_positions(game.result.out);
     ASSERT_FALSE(eyes.empty());
