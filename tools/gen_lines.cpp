@@ -371,14 +371,6 @@ int has_lines(const AutopilotLine* lines) {
     return 0;
 }
 
-// How many sections of the first lap and of the later laps have no learned line.
-int32_t count_sections_without_lines(void) {
-    int32_t missing = 0;
-    for (int32_t k = 0; k < first_lap_entry_count + normal_lap_entry_count; k++)
-        missing += !has_lines(autopilot_section_lines(k));
-    return missing;
-}
-
 // The last table entry without a learned line, -1 when every entry has one.
 int32_t last_section_without_lines(void) {
     int32_t last = -1;
@@ -467,13 +459,14 @@ int learn_lines(const TrackLayout* layout, int32_t skill) {
         ride(layout, pace, lap_rides[0].place, gates_for_section_end(last));
     }
     fill_sections_from_twins();
-    int32_t missing = count_sections_without_lines();
+    int32_t missing = 0;
     for (int32_t k = 0; k < autopilot_entry_count; k++) {
         if (has_lines(&autopilot_lines[k * LINE_SLOTS])) continue;
         int32_t open, close;
         section_gates(k, &open, &close);
         fprintf(stderr, "vt_gen_data: %s: section %d (gate %d to gate %d) has no line\n",
                 line_files[skill], k, open, close);
+        missing++;
     }
     if (missing > 0)
         fprintf(stderr, "vt_gen_data: %s: %d sections without a line\n", line_files[skill],
