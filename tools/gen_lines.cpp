@@ -62,7 +62,7 @@ const float SPREAD_HOLD = 0.5f;
 const float retry_scales[] = {0.85f, 0.7f, 0.95f, 0.6f, 0.75f, 0.5f, 1.15f, 1.3f};
 // The robots that race on the learned lines to measure them, and their laps.
 const int32_t MEASURING_ROBOTS = 20;
-const int32_t MEASURING_LAPS = 2;
+const int32_t MEASURING_LAPS = 3;
 // A lap that takes longer than this is not going anywhere: the ride stops.
 const int32_t LAP_TICK_LIMIT = 600 * 128;
 // How far ahead a rider looks for turns to brake for (course points, about 2 ft apart).
@@ -201,13 +201,14 @@ void drive(Bike* bike, Course* c, const SkillPace& pace) {
     }
     float lean = atan2f(-v * v / radius, 32.0f);
     float target = braking_speed(*c, pace);
-    // A double ahead is cleared only at speed: full speed from well before its take-off over
-    // the gap, and no leaning meanwhile; from the landing on, the turns ahead rule again.
+    // A double ahead is cleared only at speed: the speed that lands it from well before its
+    // take-off over the gap, and no leaning meanwhile; from the landing on, the turns ahead
+    // rule again. Flat out, the bike flew past the landing ramp and came down nose first.
     int jumping = 0;
     for (int32_t k = 0; k < 70; k++) {
         const TrackPoint& q = course_point(*c, c->index + k);
         if (q.feature == FEATURE_DOUBLE && q.feature_at < 0.5f * q.feature_length) {
-            target = 80.0f;
+            target = double_take_off_speed(q.feature_length);
             jumping = 1;
             break;
         }

@@ -102,7 +102,7 @@ float feature_height(int32_t feature, float a, float length) {
         return h * (1.0f - smooth01((a - (length - land)) / land));
     }
     case FEATURE_DOUBLE: {
-        float h = 5.5f, take = 0.18f * length, land = 0.3f * length;
+        float h = DOUBLE_HEIGHT, take = DOUBLE_TAKE_OFF * length, land = DOUBLE_LANDING * length;
         if (a < take) return h * powf(a / take, 1.5f);
         if (a < take + 6.0f) return h * (1.0f - smooth01((a - take) / 6.0f));
         float peak = length - land;

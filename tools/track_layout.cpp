@@ -271,3 +271,14 @@ void track_grid_place(const TrackLayout* t, int32_t k, float* x, float* z) {
     *x = t->gate_x - back * c - side * s;
     *z = t->gate_z - back * s + side * c;
 }
+
+float double_take_off_speed(float length) {
+    float take_off = DOUBLE_TAKE_OFF * length, landing = DOUBLE_LANDING * length;
+    // The kicker rises as (a / take_off)^1.5: its lip leaves at the slope 1.5 h / take_off.
+    float lip = atanf(1.5f * DOUBLE_HEIGHT / take_off);
+    // Aim half-way down the landing ramp, whose crest stands about as high as the lip: ridden,
+    // the bike comes down short of where a thrown stone would, the suspension taking some of
+    // the lift, so this lands it past the crest with the rest of the ramp to spare.
+    float flight = (length - landing + landing / 2.0f) - take_off;
+    return sqrtf(32.0f * flight / sinf(2.0f * lip));
+}

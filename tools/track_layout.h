@@ -54,6 +54,15 @@ struct TrackLayout {
     float ambient[3];
 };
 
+// A double's shape: a kicker DOUBLE_HEIGHT ft high over the first DOUBLE_TAKE_OFF of its
+// length, a gap, and a landing ramp whose crest stands DOUBLE_LANDING of the length from its end.
+const float DOUBLE_HEIGHT = 5.5f;
+const float DOUBLE_TAKE_OFF = 0.18f;
+const float DOUBLE_LANDING = 0.3f;
+// The speed (ft/s) at which a bike leaving the kicker of a double of this length comes down on
+// the landing ramp past its crest; much faster, it flies past the ramp onto the flat.
+float double_take_off_speed(float length);
+
 // The courses, made on the first call; NULL for an unknown name.
 const TrackLayout* track_layout(const char* folder);
 // The names of every default track, NULL-ended.

@@ -6,7 +6,8 @@
 // of racing time, crashes per robot-lap, first lap over the later laps' mean, that mean in
 // seconds, robots that skipped a timing gate). Each skill races in four draws of the robots'
 // chances; compare means over the draws, not single races. Print the events with
-// VT_INCIDENTS=1 in the environment.
+// VT_INCIDENTS=1 in the environment; with it come the long jumps (take-off, landing, pitch)
+// and every crossing of a gate's plane outside its reach, and VT_TRACE_SLOT follows one robot.
 #include <benchmark/benchmark.h>
 #include <math.h>
 #include <stdio.h>
@@ -36,11 +37,99 @@ struct RobotWatch {
     int32_t last_grounded = 0; // tick both wheels last touched the ground
     int32_t recovery_tick = 0; // tick the last recovery began
     int32_t gates = 0;         // gate count
+    float gate_side = NAN;     // front wheel's side of the next gate's plane
+    int airborne = 0;          // both wheels off the ground since the last tick on it
+    float take_off[4] = {};    // x, z, speed and line speed where it left the ground
 };
 
 float speed_of(Bike* bike) {
     const dReal* v = dBodyGetLinearVel(bike_get_frame_body(bike));
     return (float)sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+float line_speed_here(Bike* bike) {
+    int32_t j = (int32_t)autopilot_line_index(bike);
+    if (j < 0 || j >= bike->ai_line.count) return 0;
+    return ((const LinePoint*)bike->ai_line.data)[j].speed;
+}
+
+// A long jump: where the robot left the ground and how fast, against its line's speed there,
+// and where it came down, how long after, with the frame's pitch (sine, nose up positive).
+void watch_jump(int32_t slot, RobotWatch* w) {
+    Bike* bike = slot_bike[slot];
+    int touching = bike->front_contact.depth > 0 || bike->rear_contact.depth > 0;
+    const dReal* p = dBodyGetPosition(bike_get_frame_body(bike));
+    if (!touching && !w->airborne) {
+        w->airborne = 1;
+        w->take_off[0] = (float)p[0], w->take_off[1] = (float)p[2];
+        w->take_off[2] = speed_of(bike), w->take_off[3] = line_speed_here(bike);
+    } else if (touching && w->airborne) {
+        w->airborne = 0;
+        float air = (float)(race_state.current_tick - w->last_grounded) * RACE_TICK_LENGTH;
+        if (air > 0.75f)
+            printf("jump     t %6.1f slot %2d from %6.0f %6.0f v %5.1f line %5.1f to %6.0f %6.0f "
+                   "air %4.2f pitch %5.2f\n",
+                   (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH, slot,
+                   w->take_off[0], w->take_off[1], w->take_off[2], w->take_off[3], p[0], p[2],
+                   air, -dBodyGetRotation(bike_get_frame_body(bike))[6]);
+    }
+}
+
+// Where a robot misses its next gate: it crosses the gate's plane outside the gate's reach.
+// Printed with how far it is from the gate and from its driven line, and whether it recovers.
+void watch_gate_plane(int32_t slot, RobotWatch* w) {
+    Bike* bike = slot_bike[slot];
+    const TimingGate* g = &timing_gates[gate_for_gate_count(bike->gate_count)];
+    const dReal* wheel = dBodyGetPosition(bike->bodies[BIKE_FRONT_WHEEL]);
+    float dx = (float)wheel[0] - g->x, dz = (float)wheel[2] - g->z;
+    float side = dx * g->direction[0] + dz * g->direction[2];
+    float away = sqrtf(dx * dx + dz * dz);
+    if (w->gate_side < 0 && side >= 0 && away > g->radius && away < 3 * g->radius) {
+        const LinePoint* points = (const LinePoint*)bike->ai_line.data;
+        float line = 1e30f, line_gate = 1e30f;
+        for (int32_t i = 0; i < bike->ai_line.count; i++) {
+            float lx = points[i].x - (float)wheel[0], lz = points[i].z - (float)wheel[2];
+            float gx = points[i].x - g->x, gz = points[i].z - g->z;
+            line = fminf(line, sqrtf(lx * lx + lz * lz));
+            line_gate = fminf(line_gate, sqrtf(gx * gx + gz * gz));
+        }
+        printf("missed   t %6.1f slot %2d statue %d x %6.0f z %6.0f from gate %5.1f (reach %4.1f) "
+               "from line %5.1f line from gate %5.1f recovery %d since %5.1f\n",
+               (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH, slot,
+               gate_for_gate_count(bike->gate_count), wheel[0], wheel[2], away, g->radius, line,
+               line_gate, bike->ai_recovery_state,
+               (race_state.current_tick - w->recovery_tick) * RACE_TICK_LENGTH);
+    }
+    w->gate_side = side;
+}
+
+// One robot followed tick by tick (every 1/16 s) over 12 s of the race, to see what its
+// controller did: VT_TRACE_SLOT=slot and VT_TRACE_FROM=seconds after the gate drop.
+struct Trace {
+    int32_t slot = -1;
+    float from = 0;
+};
+
+void print_trace(Bike* bike, const Trace& trace) {
+    float now = (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH;
+    if (now < trace.from || now >= trace.from + 12 || race_state.current_tick % 8 != 0) return;
+    dBodyID frame = bike_get_frame_body(bike);
+    const dReal* p = dBodyGetPosition(frame);
+    const dReal* r = dBodyGetRotation(frame);
+    const dReal* w = dBodyGetAngularVel(frame);
+    float jf = autopilot_line_index(bike);
+    int32_t j = (int32_t)jf;
+    LinePoint at = {};
+    if (j >= 0 && j < bike->ai_line.count) at = ((const LinePoint*)bike->ai_line.data)[j];
+    // Pitch as the sine of the nose's climb, and its rate about the frame's own x axis.
+    printf("trace    t %6.2f x %7.1f y %6.1f z %7.1f v %5.1f vy %6.1f pitch %5.2f rate %5.2f "
+           "lean %5.2f wheels %d%d line %5.1f (%7.1f %7.1f) speed %6.1f throttle %.2f brakes "
+           "%.2f %.2f clutch %.2f recovery %d\n",
+           now, p[0], p[1], p[2], speed_of(bike), dBodyGetLinearVel(frame)[1], -r[6],
+           w[0] * r[0] + w[1] * r[4] + w[2] * r[8], body_lean_angle(frame),
+           bike->front_contact.depth > 0, bike->rear_contact.depth > 0, jf, at.x, at.z, at.speed,
+           bike->throttle, bike->front_brake, bike->rear_brake, bike->clutch,
+           bike->ai_recovery_state);
 }
 
 // The horizontal distance to the nearest other robot and its slot.
@@ -93,6 +182,9 @@ void BM_RobotIncidents(benchmark::State& state) {
         return;
     }
     const int print = getenv("VT_INCIDENTS") != NULL;
+    Trace trace;
+    if (getenv("VT_TRACE_SLOT")) trace.slot = atoi(getenv("VT_TRACE_SLOT"));
+    if (getenv("VT_TRACE_FROM")) trace.from = (float)atof(getenv("VT_TRACE_FROM"));
     int32_t skill = (int32_t)state.range(0);
     double share = 0, crash_rate = 0, first_ratio = 0, skippers = 0, later_lap = 0;
     for (auto _ : state) {
@@ -113,6 +205,7 @@ void BM_RobotIncidents(benchmark::State& state) {
             for (int32_t slot = 0; slot < robots; slot++) {
                 Bike* bike = slot_bike[slot];
                 RobotWatch& w = watch[(size_t)slot];
+                if (print && race_state.current_tick > race_state.start_tick) watch_jump(slot, &w);
                 if (bike->front_contact.depth > 0 && bike->rear_contact.depth > 0)
                     w.last_grounded = race_state.current_tick;
                 if (bike->finished) continue;
@@ -146,7 +239,10 @@ void BM_RobotIncidents(benchmark::State& state) {
                                (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH,
                                slot, g, gate_for_gate_count(g), bike->gate_count,
                                bike->ai_recovery_state);
+                if (w.gates != bike->gate_count) w.gate_side = NAN;
                 w.gates = bike->gate_count;
+                if (print) watch_gate_plane(slot, &w);
+                if (slot == trace.slot) print_trace(bike, trace);
                 w.crashes = bike->crash_count;
                 w.recovery = bike->ai_recovery_state;
             }
