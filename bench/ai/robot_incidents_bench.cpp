@@ -70,8 +70,8 @@ void watch_jump(int32_t slot, RobotWatch* w) {
             printf("jump     t %6.1f slot %2d from %6.0f %6.0f v %5.1f line %5.1f to %6.0f %6.0f "
                    "air %4.2f pitch %5.2f\n",
                    (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH, slot,
-                   w->take_off[0], w->take_off[1], w->take_off[2], w->take_off[3], p[0], p[2],
-                   air, -dBodyGetRotation(bike_get_frame_body(bike))[6]);
+                   w->take_off[0], w->take_off[1], w->take_off[2], w->take_off[3], p[0], p[2], air,
+                   -dBodyGetRotation(bike_get_frame_body(bike))[6]);
     }
 }
 
