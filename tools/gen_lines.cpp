@@ -201,9 +201,9 @@ void drive(Bike* bike, Course* c, const SkillPace& pace) {
     }
     float lean = atan2f(-v * v / radius, 32.0f);
     float target = braking_speed(*c, pace);
-    // A double ahead is cleared only at speed: the speed that lands it from well before its
-    // take-off over the gap, and no leaning meanwhile; from the landing on, the turns ahead
-    // rule again. Flat out, the bike flew past the landing ramp and came down nose first.
+    // A double ahead is cleared only at speed: from well before its take-off until over the
+    // gap the rider holds the speed that lands it, and does not lean; from the landing on, the
+    // turns ahead rule again. Flat out, the bike flew past the landing ramp, nose first.
     int jumping = 0;
     for (int32_t k = 0; k < 70; k++) {
         const TrackPoint& q = course_point(*c, c->index + k);
