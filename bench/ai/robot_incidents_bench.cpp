@@ -47,10 +47,17 @@ float speed_of(Bike* bike) {
     return (float)sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
-float line_speed_here(Bike* bike) {
+// Seconds since the gate dropped.
+float race_seconds(void) {
+    return (float)((race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH);
+}
+
+// The point of the robot's driven line where it is now (zeros off the line).
+LinePoint line_point_here(Bike* bike) {
+    LinePoint at = {};
     int32_t j = (int32_t)autopilot_line_index(bike);
-    if (j < 0 || j >= bike->ai_line.count) return 0;
-    return ((const LinePoint*)bike->ai_line.data)[j].speed;
+    if (j >= 0 && j < bike->ai_line.count) at = ((const LinePoint*)bike->ai_line.data)[j];
+    return at;
 }
 
 // A long jump: where the robot left the ground and how fast, against its line's speed there,
@@ -62,15 +69,15 @@ void watch_jump(int32_t slot, RobotWatch* w) {
     if (!touching && !w->airborne) {
         w->airborne = 1;
         w->take_off[0] = (float)p[0], w->take_off[1] = (float)p[2];
-        w->take_off[2] = speed_of(bike), w->take_off[3] = line_speed_here(bike);
+        w->take_off[2] = speed_of(bike), w->take_off[3] = line_point_here(bike).speed;
     } else if (touching && w->airborne) {
         w->airborne = 0;
         float air = (float)(race_state.current_tick - w->last_grounded) * RACE_TICK_LENGTH;
         if (air > 0.75f)
             printf("jump     t %6.1f slot %2d from %6.0f %6.0f v %5.1f line %5.1f to %6.0f %6.0f "
                    "air %4.2f pitch %5.2f\n",
-                   (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH, slot,
-                   w->take_off[0], w->take_off[1], w->take_off[2], w->take_off[3], p[0], p[2], air,
+                   race_seconds(), slot, w->take_off[0], w->take_off[1], w->take_off[2],
+                   w->take_off[3], p[0], p[2], air,
                    -dBodyGetRotation(bike_get_frame_body(bike))[6]);
     }
 }
@@ -95,9 +102,8 @@ void watch_gate_plane(int32_t slot, RobotWatch* w) {
         }
         printf("missed   t %6.1f slot %2d statue %d x %6.0f z %6.0f from gate %5.1f (reach %4.1f) "
                "from line %5.1f line from gate %5.1f recovery %d since %5.1f\n",
-               (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH, slot,
-               gate_for_gate_count(bike->gate_count), wheel[0], wheel[2], away, g->radius, line,
-               line_gate, bike->ai_recovery_state,
+               race_seconds(), slot, gate_for_gate_count(bike->gate_count), wheel[0], wheel[2],
+               away, g->radius, line, line_gate, bike->ai_recovery_state,
                (race_state.current_tick - w->recovery_tick) * RACE_TICK_LENGTH);
     }
     w->gate_side = side;
@@ -111,16 +117,14 @@ struct Trace {
 };
 
 void print_trace(Bike* bike, const Trace& trace) {
-    float now = (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH;
+    float now = race_seconds();
     if (now < trace.from || now >= trace.from + 12 || race_state.current_tick % 8 != 0) return;
     dBodyID frame = bike_get_frame_body(bike);
     const dReal* p = dBodyGetPosition(frame);
     const dReal* r = dBodyGetRotation(frame);
     const dReal* w = dBodyGetAngularVel(frame);
     float jf = autopilot_line_index(bike);
-    int32_t j = (int32_t)jf;
-    LinePoint at = {};
-    if (j >= 0 && j < bike->ai_line.count) at = ((const LinePoint*)bike->ai_line.data)[j];
+    LinePoint at = line_point_here(bike);
     // Pitch as the sine of the nose's climb, and its rate about the frame's own x axis.
     printf("trace    t %6.2f x %7.1f y %6.1f z %7.1f v %5.1f vy %6.1f pitch %5.2f rate %5.2f "
            "lean %5.2f wheels %d%d line %5.1f (%7.1f %7.1f) speed %6.1f throttle %.2f brakes "
@@ -155,10 +159,10 @@ void print_event(const char* what, int32_t slot, const RobotWatch& watch) {
     float air = (float)(race_state.current_tick - watch.last_grounded) * RACE_TICK_LENGTH;
     printf("%-8s t %6.1f slot %2d lap %d entry %2d x %6.0f z %6.0f v %5.1f lean %5.2f "
            "wheels %d%d air %4.2f near %5.1f (%d) recovery %d\n",
-           what, (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH, slot,
-           bike_get_lap(bike) + 1, autopilot_section_entry(section), p[0], p[2], speed_of(bike),
-           body_lean_angle(bike_get_frame_body(bike)), bike->front_contact.depth > 0,
-           bike->rear_contact.depth > 0, air, near, other, bike->ai_recovery_state);
+           what, race_seconds(), slot, bike_get_lap(bike) + 1, autopilot_section_entry(section),
+           p[0], p[2], speed_of(bike), body_lean_angle(bike_get_frame_body(bike)),
+           bike->front_contact.depth > 0, bike->rear_contact.depth > 0, air, near, other,
+           bike->ai_recovery_state);
     if (other >= 0) {
         DriveAxes axes;
         float v;
@@ -229,15 +233,13 @@ void BM_RobotIncidents(benchmark::State& state) {
                     w.recovery_tick = race_state.current_tick;
                 }
                 if (bike->ai_recovery_state == 0 && w.recovery != 0 && print)
-                    printf("riding   t %6.1f slot %2d after %5.1f s of recovery\n",
-                           (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH,
+                    printf("riding   t %6.1f slot %2d after %5.1f s of recovery\n", race_seconds(),
                            slot, (race_state.current_tick - w.recovery_tick) * RACE_TICK_LENGTH);
                 for (int32_t g = w.gates; g < bike->gate_count && print; g++)
                     if (bike_get_gate_tick(bike, g) == -1)
                         printf("skipped  t %6.1f slot %2d gate %d (statue %d), passed %d, "
                                "recovery %d\n",
-                               (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH,
-                               slot, g, gate_for_gate_count(g), bike->gate_count,
+                               race_seconds(), slot, g, gate_for_gate_count(g), bike->gate_count,
                                bike->ai_recovery_state);
                 if (w.gates != bike->gate_count) w.gate_side = NAN;
                 w.gates = bike->gate_count;
