@@ -62,7 +62,7 @@ extern int32_t autopilot_learning;
 //   launch_time        ai_random_factor       race-clock time of the launch; 0 not yet drawn
 //   throttle_memory    ai_drive_level         the driving controller's last throttle
 //   lean_limit_tick    ai_drive_tick          tick the ground last limited the lean
-//   followed_ids       ai_section_lines[4]    id of the line picked for section k at k % 4
+//   followed_ids       ai_section_lines[8]    id of the line picked for section k at k % 8
 // Every tick after a rider's bike step (every rider offline, the own rider online): the race's
 // gate passage test. Stamps gate ticks, ends laps, finishes riders and updates the standings;
 // learns the sections human riders ride cleanly and scores the lines robots follow.

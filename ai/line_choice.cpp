@@ -277,7 +277,7 @@ void autopilot_pick_next_line(Bike* bike) {
         if (dx * dx + dy * dy + dz * dz < 9) lines[l].last_picked = now;
     }
     int first_pick = bike->ai_line_state == 0;
-    bike->ai_section_lines[bike->ai_line_state % 4] = picked->id;
+    bike->ai_section_lines[bike->ai_line_state % AI_FOLLOWED_SECTIONS] = picked->id;
     bike->ai_line_state++;
     autopilot_append_line(bike, picked, first_pick);
 }

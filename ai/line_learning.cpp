@@ -82,7 +82,7 @@ void autopilot_empty_samples(Bike* bike, int32_t buffer) {
 
 void autopilot_charge_failure(Bike* bike, int32_t section) {
     if (section < 0) return;
-    int32_t* followed = &bike->ai_section_lines[section % 4];
+    int32_t* followed = &bike->ai_section_lines[section % AI_FOLLOWED_SECTIONS];
     int32_t id = *followed;
     *followed = 0;
     AutopilotLine* line = autopilot_find_line(autopilot_section_lines(section), id);
@@ -230,8 +230,8 @@ void autopilot_score_section(Bike* bike, int32_t gate) {
     int32_t time_a = tick_or_zero(bike, gates[1]) - tick_or_zero(bike, gates[2]);
     int32_t time_b = tick_or_zero(bike, gates[0]) - tick_or_zero(bike, gates[2]);
     int32_t section = t - 1;
-    AutopilotLine* line =
-        autopilot_find_line(autopilot_section_lines(section), bike->ai_section_lines[section % 4]);
+    AutopilotLine* line = autopilot_find_line(
+        autopilot_section_lines(section), bike->ai_section_lines[section % AI_FOLLOWED_SECTIONS]);
     if (!line) return;
     line->tests++;
     if (time_a < line->min_a) line->min_a = time_a;

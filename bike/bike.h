@@ -237,7 +237,7 @@ enum {
 // mode_flags bits.
 enum { MODE_ARCADE = 1 };
 
-enum { BIKE_WHEEL_MARKS = 1024, BIKE_NUMBER_BYTES = 8 };
+enum { BIKE_WHEEL_MARKS = 1024, BIKE_NUMBER_BYTES = 8, AI_FOLLOWED_SECTIONS = 8 };
 
 // The fork as set up: damping from the definition times the setup's factors and offsets.
 struct ForkSettings {
@@ -313,7 +313,11 @@ struct Bike {
     float ai_random_factor;
     float ai_drive_level;
     int32_t ai_drive_tick; // -1000000: never
-    int32_t ai_section_lines[4];
+    // The lines a robot picked for the sections ahead, section k at k % AI_FOLLOWED_SECTIONS.
+    // A section's line is scored one section late and a fast robot picks lines up to three
+    // sections ahead of the one it rides, so four would let a pick overwrite the line still
+    // waiting for its score.
+    int32_t ai_section_lines[AI_FOLLOWED_SECTIONS];
     float total_mass; // of the seven bodies at creation, slugs
     // Stability and tuning (ranges at their setters).
     float roll_damping;

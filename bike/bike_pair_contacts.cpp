@@ -1,5 +1,7 @@
 // Bike against bike: every part of one against every part of the other, the choice between
 // joints and penalty forces, and the crash-immunity rules of who ran into whom.
+#include <string.h>
+
 #include "bike/bike_internal.h"
 
 enum {
@@ -85,7 +87,8 @@ static int32_t collide_pair(Bike* a, Bike* b, const ContactBox* b_box, int32_t f
     a->last_bike_contact_tick = now;
     b->last_bike_contact_tick = now;
     // The AI picks its lines afresh after being knocked about.
-    for (int k = 0; k < 4; k++) a->ai_section_lines[k] = b->ai_section_lines[k] = 0;
+    memset(a->ai_section_lines, 0, sizeof a->ai_section_lines);
+    memset(b->ai_section_lines, 0, sizeof b->ai_section_lines);
     return hit_b;
 }
 

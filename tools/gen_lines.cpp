@@ -63,6 +63,8 @@ const float retry_scales[] = {0.85f, 0.7f, 0.95f, 0.6f, 0.75f, 0.5f, 1.15f, 1.3f
 // The robots that race on the learned lines to measure them, and their laps.
 const int32_t MEASURING_ROBOTS = 20;
 const int32_t MEASURING_LAPS = 3;
+// A line that failed this often, and more than twice as often as it passed, is dropped.
+const int32_t FAILING_RUNS = 3;
 // A lap that takes longer than this is not going anywhere: the ride stops.
 const int32_t LAP_TICK_LIMIT = 600 * 128;
 // How far ahead a rider looks for turns to brake for (course points, about 2 ft apart).
@@ -80,6 +82,9 @@ struct Course {
     float lane = 0;
     // The part of his lane he keeps round the first lap (0: he merges into the line at once).
     float hold = 0;
+    // The first lap's first jump (lap index): a rider holding his lane merges into the line
+    // before it, so the first lap's lines over the jumps are the later laps' and join each other.
+    int32_t first_jump = 0;
 };
 
 const TrackPoint& course_point(const Course& c, int64_t i) {
@@ -97,8 +102,12 @@ float lane_offset(const Course& c, int64_t i) {
     float merge = 1;
     int64_t on_lap = i - (int64_t)c.start.size();
     int64_t lap = (int64_t)c.lap.size();
-    if (on_lap > 0) merge = fmaxf(1 - (float)on_lap / (float)LANE_MERGE_POINTS, c.hold);
-    if (on_lap > lap) merge = c.hold * (1 - (float)(on_lap - lap) / (float)LANE_MERGE_POINTS);
+    if (on_lap > 0) {
+        float held =
+            c.hold * clampf((float)(c.first_jump - on_lap) / (float)LANE_MERGE_POINTS, 0, 1);
+        merge = fmaxf(1 - (float)on_lap / (float)LANE_MERGE_POINTS, held);
+    }
+    if (on_lap > lap) merge = 0;
     if (merge < 0) merge = 0;
     return c.lane * half * merge;
 }
@@ -125,6 +134,12 @@ void make_course(const TrackLayout* layout, Course* c) {
     c->start.assign(start.points, start.points + start.count);
     for (int32_t i = 0; i < lap.count; i++)
         c->lap.push_back(lap.points[(join + 1 + i) % lap.count]);
+    for (int32_t i = 0; i < lap.count && c->first_jump == 0; i++) {
+        int32_t f = c->lap[(size_t)i].feature;
+        if (f == FEATURE_TABLETOP || f == FEATURE_DOUBLE || f == FEATURE_RHYTHM ||
+            f == FEATURE_WHOOPS)
+            c->first_jump = i;
+    }
 }
 
 // Moves the course index to the lane point nearest the frame, looking a little way ahead
@@ -475,19 +490,57 @@ int learn_lines(const TrackLayout* layout, int32_t skill) {
     return ok;
 }
 
-// The skill's robots race on the learned lines: every run of a line adds its test or its
-// failure, as in any race. The restart saves the table to the per-user root and reads it back
-// the way a game does.
-void measure_lines(int32_t skill) {
+// One measuring race of `laps` laps with robots in the slots (and so on the grid places) from
+// `first` to `last`.
+void race_robots(int32_t skill, int32_t first, int32_t last, int32_t laps) {
     LineupEntry lineup[RIDER_SLOTS] = {};
-    for (int32_t s = 0; s < MEASURING_ROBOTS; s++) lineup[s] = LINEUP_ROBOT;
-    autopilot_learning = 1;
-    loaded_lines_skill = skill;
-    restart_race(lineup, 0, 0, 0, MEASURING_LAPS, skill);
-    int32_t end = race_state.start_tick + MEASURING_LAPS * 300 * 128;
+    for (int32_t s = first; s <= last; s++) lineup[s] = LINEUP_ROBOT;
+    restart_race(lineup, 0, 0, 0, laps, skill);
+    int32_t end = race_state.start_tick + laps * 300 * 128;
     while (race_state.current_tick < end && !race_over) step_world();
     for (int32_t s = 0; s < RIDER_SLOTS; s++) free_rider(s);
     standings_count = 0;
+}
+
+// The first lap raced by one robot at a time, from each place of the measuring pack's grid.
+void race_each_place_once(int32_t skill) {
+    for (int32_t place = 0; place < MEASURING_ROBOTS; place++) race_robots(skill, place, place, 1);
+}
+
+// Clears every line that failed at least FAILING_RUNS times and more than twice as often as it
+// passed, keeping at least one line in each section; the number cleared.
+int32_t drop_failing_lines(void) {
+    int32_t dropped = 0;
+    for (int32_t e = 0; e < autopilot_entry_count; e++) {
+        AutopilotLine* lines = &autopilot_lines[e * LINE_SLOTS];
+        int32_t left = 0;
+        for (int32_t i = 0; i < LINE_SLOTS; i++) left += lines[i].count > 0;
+        for (int32_t i = 0; i < LINE_SLOTS && left > 1; i++) {
+            AutopilotLine* l = &lines[i];
+            if (l->count <= 0 || l->failures < FAILING_RUNS || l->failures <= 2 * l->tests)
+                continue;
+            autopilot_clear_slot(l);
+            left--;
+            dropped++;
+        }
+    }
+    return dropped;
+}
+
+// The skill's robots race on the learned lines: every run of a line adds its test or its
+// failure, as in any race. In the pack of the first lap a robot held up by traffic scores
+// nothing, so the first lap is raced again by one robot at a time, from each place of the
+// pack's grid. The restart saves the table to the per-user root and reads it back the way a
+// game does.
+void measure_lines(int32_t skill) {
+    autopilot_learning = 1;
+    loaded_lines_skill = skill;
+    race_robots(skill, 0, MEASURING_ROBOTS - 1, MEASURING_LAPS);
+    race_each_place_once(skill);
+    // A line the robots fail on again and again stays in the plans' blind spot (they need
+    // tests to rate a line, failures alone do not count against it), so it goes, and the
+    // first lap is raced once more on what is left.
+    if (drop_failing_lines() > 0) race_each_place_once(skill);
     autopilot_learning = 0;
 }
 

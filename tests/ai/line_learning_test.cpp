@@ -255,6 +255,27 @@ TEST_F(LineLearning, RobotOnItsLineScoresTheSectionItFollowed) {
     EXPECT_EQ(robot->ai_section_lines[0], line->id) << "a success keeps the followed id";
 }
 
+TEST_F(LineLearning, RobotThatPickedLinesFarAheadStillScoresTheSectionItRode) {
+    // A section is scored one section late, while a fast robot on short sections has already
+    // picked the lines of the next four: the pick for section 4 must not take the place of
+    // section 0's line.
+    Bike* robot = add_rider(0, SLOT_ROBOT);
+    robot->autopilot_personality = 1;
+    for (int32_t section = 0; section <= 4; section++)
+        old_line(&entry(autopilot_section_entry(section))[0], 3, 150);
+    for (int32_t pick = 0; pick <= 4; pick++) {
+        autopilot_pick_next_line(robot);
+        robot->ai_line_point = robot->ai_line.count - 1; // the look-ahead runs ahead of him
+    }
+    ASSERT_EQ(robot->ai_line_state, 5) << "lines picked for sections 0 to 4";
+    script_gates(robot, {100});
+    race_state.current_tick = 260;
+    cross_gate(robot, 1);
+    drive_through_frame(robot, 1.0f);
+    autopilot_record_gates_and_lines(robot);
+    EXPECT_EQ(entry(0)[0].tests, 1);
+}
+
 TEST_F(LineLearning, RobotOffItsLineFailsTheSectionAhead) {
     Bike* robot = add_rider(0, SLOT_ROBOT);
     robot->autopilot_personality = 1;
