@@ -75,6 +75,10 @@ float autopilot_aim_radius(const Bike* bike, const float aim[3], float current,
     double q_forward = fabs(a) * forward * h;
     double l = side + 2 * (side - q_side);
     double m = forward + 2 * (forward - q_forward);
+    // An aim well inside the current circle is pushed past its centre to behind the rider:
+    // the circle through that point would be wider than the current one and turn him away
+    // from the aim, so he takes the tightest turn toward it, as for any aim behind.
+    if (m <= 0) return side >= 0 ? 10.0f : -10.0f;
     if (fabs(l) < 1e-6) l = l < 0 ? -1e-6 : 1e-6;
     return (float)((l * l + m * m) / (2 * l));
 }

@@ -53,6 +53,10 @@ TEST_F(Driving, TheAimRadiusLeadsThroughThePushedOutAimPoint) {
         {"ahead to the left", -5, 20, 1e6f, -(9 * 25 + 400) / 30.0f, 0.01f},
         // On the current circle already: that circle.
         {"on the current circle", 10, 10, 10, 10, 1e-4f},
+        // Well inside the current circle the push throws the aim past the circle's centre to
+        // behind the rider, whose circle through it would be wider than the current one.
+        {"inside the circle, pushed behind: the tightest turn", 69, 7, 73, 10, 0},
+        {"inside a left circle, pushed behind", -69, 7, -73, -10, 0},
     };
     for (const Case& c : cases) {
         float aim[3];
