@@ -56,6 +56,9 @@ struct Land {
     float field;                              // feet across the field
 };
 
+// Feet over which the face of a double's landing ramp rises from the gap to its crest.
+const float DOUBLE_FACE = 16.0f;
+
 // How far a point lies outside the riding area (0 inside).
 float outside_area(const Land& land, float x, float z) {
     float r = AREA_CORNER;
@@ -105,9 +108,11 @@ float feature_height(int32_t feature, float a, float length) {
         float h = DOUBLE_HEIGHT, take = DOUBLE_TAKE_OFF * length, land = DOUBLE_LANDING * length;
         if (a < take) return h * powf(a / take, 1.5f);
         if (a < take + 6.0f) return h * (1.0f - smooth01((a - take) / 6.0f));
+        // The landing's face rises over DOUBLE_FACE feet: a rider who comes down in the gap
+        // rides up it and on; much steeper, he stays caught between the two ramps.
         float peak = length - land;
-        if (a < peak - 7.0f) return 0.0f;
-        if (a < peak) return (h + 0.5f) * smooth01((a - (peak - 7.0f)) / 7.0f);
+        if (a < peak - DOUBLE_FACE) return 0.0f;
+        if (a < peak) return (h + 0.5f) * smooth01((a - (peak - DOUBLE_FACE)) / DOUBLE_FACE);
         return (h + 0.5f) * (1.0f - smooth01((a - peak) / land));
     }
     case FEATURE_RHYTHM: {
