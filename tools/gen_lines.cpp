@@ -53,8 +53,9 @@ struct LapRide {
 };
 const LapRide lap_rides[] = {{19, 1.0f}, {20, 0.9f}, {18, 0.8f}};
 // The first lap ridden again from places across the front row, each rider keeping to a part of
-// his lane of the chute all round it: the first lap's sections get lines that end apart, so
-// the pack that follows them spreads over the track instead of riding into one another.
+// his lane of the chute as far as the first jump: the first lap's first sections get lines that
+// end apart, so the pack that follows them spreads over the track instead of riding into one
+// another.
 const int32_t spread_places[] = {1, 6, 13, 26, 33, 38};
 const float SPREAD_HOLD = 0.5f;
 // The paces of the rides that fill sections the lap rides spoiled, as parts of the skill's own:
@@ -80,7 +81,7 @@ struct Course {
     int32_t index = 0; // along start, then start.size() + laps x lap.size() + lap index
     // The rider's lane: his place across the chute as a part of its half width (-1 to 1).
     float lane = 0;
-    // The part of his lane he keeps round the first lap (0: he merges into the line at once).
+    // The part of his lane he keeps up to the first jump (0: he merges into the line at once).
     float hold = 0;
     // The first lap's first jump (lap index): a rider holding his lane merges into the line
     // before it, so the first lap's lines over the jumps are the later laps' and join each other.
@@ -94,21 +95,18 @@ const TrackPoint& course_point(const Course& c, int64_t i) {
 
 // The sideways offset (ft, toward +angle of the heading) of the rider's lane at index i: his
 // part of the chute's width, kept clear of its edges, merging into the line on the lap down to
-// the part he holds round the first lap, and from the second lap on into the line.
+// the part he holds, and that part too before the first lap's first jump.
 float lane_offset(const Course& c, int64_t i) {
     const TrackPoint& p = course_point(c, i);
     float half = 0.5f * p.width - 5.0f;
     if (half < 0) half = 0;
     float merge = 1;
     int64_t on_lap = i - (int64_t)c.start.size();
-    int64_t lap = (int64_t)c.lap.size();
     if (on_lap > 0) {
         float held =
             c.hold * clampf((float)(c.first_jump - on_lap) / (float)LANE_MERGE_POINTS, 0, 1);
         merge = fmaxf(1 - (float)on_lap / (float)LANE_MERGE_POINTS, held);
     }
-    if (on_lap > lap) merge = 0;
-    if (merge < 0) merge = 0;
     return c.lane * half * merge;
 }
 
@@ -134,11 +132,13 @@ void make_course(const TrackLayout* layout, Course* c) {
     c->start.assign(start.points, start.points + start.count);
     for (int32_t i = 0; i < lap.count; i++)
         c->lap.push_back(lap.points[(join + 1 + i) % lap.count]);
-    for (int32_t i = 0; i < lap.count && c->first_jump == 0; i++) {
+    for (int32_t i = 0; i < lap.count; i++) {
         int32_t f = c->lap[(size_t)i].feature;
         if (f == FEATURE_TABLETOP || f == FEATURE_DOUBLE || f == FEATURE_RHYTHM ||
-            f == FEATURE_WHOOPS)
+            f == FEATURE_WHOOPS) {
             c->first_jump = i;
+            break;
+        }
     }
 }
 
