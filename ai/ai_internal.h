@@ -133,6 +133,15 @@ void autopilot_launch_inputs(Bike* bike, float x);
 // Rides slowly back to the line, or is dragged there when stuck for long.
 void autopilot_recover(Bike* bike);
 
+// ---- Missed gates -------------------------------------------------------------------------------
+// After a tick without a gate passed: a robot's front wheel that crosses its next gate's plane
+// outside the reach, with the look-ahead point already past the gate, misses the gate, and the
+// robot goes into recovery to fetch it.
+void autopilot_watch_gate_plane(Bike* bike);
+// While a missed gate is being fetched, holds the look-ahead point on the driven line's point
+// through it; 1 while holding (the point must not advance), 0 once passed or given up.
+int autopilot_fetch_missed_gate(Bike* bike);
+
 // ---- Driving ------------------------------------------------------------------------------------
 // Frame axes from the frame's velocity: back b (against the travel) and side s; with no speed,
 // s = (1, 0, 0) and b = (0, 0, 1).

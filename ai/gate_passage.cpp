@@ -123,7 +123,10 @@ void autopilot_record_gates_and_lines(Bike* bike) {
     if (race_state.current_tick % 32 == 0 && is_human(bike)) sample_path(bike);
     if (bike->trouble == 1) note_trouble(bike);
     int32_t g = 0, offset = 0;
-    if (!find_passage(bike, &g, &offset)) return;
+    if (!find_passage(bike, &g, &offset)) {
+        autopilot_watch_gate_plane(bike);
+        return;
+    }
     if (bike->trouble != 0)
         bike->ai_sample_parity |= 1 << (count_timing_gates(bike->gate_count) % 2);
     // Going back keeps the ticks of the gates beyond: only the gate count moves back.

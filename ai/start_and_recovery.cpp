@@ -5,6 +5,10 @@
 
 #include "ai/ai_internal.h"
 
+// Leaning further than this (63 degrees) a bike lies on its side: the foot that rights a
+// stopped bike pushes it up, but no realign turns it.
+static const float LYING_LEAN = 1.0995574f;
+
 static int crashed(const Bike* bike) {
     return bike->crash_timer > 0;
 }
@@ -89,7 +93,7 @@ void autopilot_update(Bike* bike) {
     // down as a player's rider does with the default setup; without it every stop of a robot
     // ended with its bike on its side.
     bike_set_auto_dab(bike, 1);
-    autopilot_advance_target(bike);
+    if (!autopilot_fetch_missed_gate(bike)) autopilot_advance_target(bike);
     autopilot_pick_next_line(bike);
     if (bike->ai_line_point >= bike->ai_line.count) {
         stand_still(bike);
@@ -155,10 +159,16 @@ void autopilot_recover(Bike* bike) {
         bike_set_rear_brake(bike, 0);
         return;
     }
+    float lean = body_lean_angle(frame);
+    if (fabsf(lean) > LYING_LEAN) {
+        // A bike on its side is stood up before it is ridden on: with the throttle open it
+        // only slides about on its side, too fast for the rider's foot to push it upright.
+        stand_still(bike);
+        return;
+    }
     const dReal* vel = dBodyGetLinearVel(frame);
     float v = (float)sqrt(vel[0] * vel[0] + vel[1] * vel[1] + vel[2] * vel[2]);
     float sit = 0, target_speed, limit;
-    float lean = body_lean_angle(frame);
     dVector3 local;
     dBodyGetPosRelPoint(frame, x->x, x->y, x->z, local);
     float lx = (float)local[0], lz = (float)local[2];

@@ -313,6 +313,11 @@ struct Bike {
     float ai_random_factor;
     float ai_drive_level;
     int32_t ai_drive_tick; // -1000000: never
+    // The side (-1 before, 1 past) of the next gate's plane the front wheel was on, for gate
+    // count ai_plane_gate; and the gate count of a gate ridden past outside its reach, -1 none.
+    int32_t ai_plane_gate;
+    int32_t ai_plane_side;
+    int32_t ai_missed_gate;
     // The lines a robot picked for the sections ahead, section k at k % AI_FOLLOWED_SECTIONS.
     // A section's line is scored one section late and a fast robot picks lines up to three
     // sections ahead of the one it rides, so four would let a pick overwrite the line still

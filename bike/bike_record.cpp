@@ -41,6 +41,9 @@ void bike_reset_pose(Bike* bike) {
     bike->wheel_mark_read = 0;
     bike->wheel_mark_write = 0;
     bike->ai_drive_tick = -1000000;
+    bike->ai_plane_gate = -1;
+    bike->ai_plane_side = 0;
+    bike->ai_missed_gate = -1;
     bike->last_bike_contact_tick = -1;
     bike->land_damping_multiplier = 1;
     bike->wake_level = 1;

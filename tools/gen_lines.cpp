@@ -507,8 +507,8 @@ void race_each_place_once(int32_t skill) {
     for (int32_t place = 0; place < MEASURING_ROBOTS; place++) race_robots(skill, place, place, 1);
 }
 
-// Clears every line that failed at least FAILING_RUNS times and more than twice as often as it
-// passed, keeping at least one line in each section; the number cleared.
+// Clears every line that failed at least FAILING_RUNS times and more often than it passed,
+// keeping at least one line in each section; the number cleared.
 int32_t drop_failing_lines(void) {
     int32_t dropped = 0;
     for (int32_t e = 0; e < autopilot_entry_count; e++) {
@@ -517,8 +517,7 @@ int32_t drop_failing_lines(void) {
         for (int32_t i = 0; i < LINE_SLOTS; i++) left += lines[i].count > 0;
         for (int32_t i = 0; i < LINE_SLOTS && left > 1; i++) {
             AutopilotLine* l = &lines[i];
-            if (l->count <= 0 || l->failures < FAILING_RUNS || l->failures <= 2 * l->tests)
-                continue;
+            if (l->count <= 0 || l->failures < FAILING_RUNS || l->failures <= l->tests) continue;
             autopilot_clear_slot(l);
             left--;
             dropped++;

@@ -274,6 +274,32 @@ TEST_F(Driving, LongStuckTheRobotIsDraggedToItsPointAndLaterTriesAnotherOne) {
     EXPECT_EQ(bike->ai_recovery_state, 3);
 }
 
+// A bike lying on its side is not ridden on: with the throttle open it only slid about on its
+// side, too fast for the foot to push it upright, and a robot stayed down for minutes.
+TEST_F(Driving, ARecoveringRobotStandsItsFallenBikeUpBeforeRidingOn) {
+    race_state.current_tick = 20000;
+    bike->rear_contact.depth = 0.1f;
+    drive_straight(20);
+    bike->ai_recovery_state = 3;
+    struct Case {
+        float roll; // about the bike's long axis, rad
+        int lying;
+    };
+    const Case cases[] = {{1.3f, 1}, {-1.3f, 1}, {0.9f, 0}, {0, 0}};
+    dBodyID body = bike_get_frame_body(bike);
+    for (const Case& c : cases) {
+        dMatrix3 r;
+        dRFromAxisAndAngle(r, 0, 0, 1, c.roll);
+        dBodySetRotation(body, r);
+        ASSERT_NEAR(fabsf(body_lean_angle(body)), fabsf(c.roll), 1e-3f) << c.roll;
+        autopilot_recover(bike);
+        EXPECT_EQ(bike->throttle, c.lying ? 0.0f : 1.0f) << c.roll;
+        EXPECT_EQ(bike->front_brake, c.lying ? 1.0f : 0.0f) << c.roll;
+        EXPECT_EQ(bike->rear_brake, c.lying ? 1.0f : 0.0f) << c.roll;
+        EXPECT_EQ(bike->sit, 1.0f) << c.roll;
+    }
+}
+
 TEST_F(Driving, RecoveringSlowlyTheRobotSteersTowardItsPoint) {
     race_state.current_tick = 20000;
     bike->rear_contact.depth = 0.1f;

@@ -143,9 +143,9 @@ TEST_F(RobotRace, ARobotBroughtToAStopStaysOnItsWheels) {
 }
 
 // What a spectator sees of a race: twenty robots of one skill over three laps on the shipped
-// lines. Every robot finishes and the faster skills ride faster laps; the figures of how
-// cleanly they ride are printed with the race. The sanitizer build rides one skill over two
-// laps.
+// lines. Every robot finishes without skipping a gate and the faster skills ride faster laps;
+// the figures of how cleanly they ride are printed with the race. The sanitizer build rides one
+// skill over two laps.
 struct RaceFigures {
     double recovery_share = 0;  // of the robots' racing time, spent in recovery
     double crashes_per_lap = 0; // per robot and lap
@@ -256,9 +256,11 @@ TEST_F(RobotRaceOfTwenty, EveryRobotFinishesAndTheSkillsRaceInOrder) {
                "%.3f, later laps %.1f s, gate skippers %d\n",
                skills[k], f.recovery_share, f.crashes_per_lap, f.first_lap_ratio, f.mean_later_lap,
                f.skippers);
-        // The shipped lines bring every robot home; how cleanly (recovery, crashes, skipped
-        // gates, the first lap's crowd) is printed above for the record.
+        // The shipped lines bring every robot home, through every gate: a robot thrown wide
+        // of one turns back for it. How cleanly (recovery, crashes, the first lap's crowd) is
+        // printed above for the record.
         EXPECT_EQ(f.finished, race_robots);
+        EXPECT_EQ(f.skippers, 0);
     }
     // The skills ride visibly differently: the experts are the fastest, the novices the slowest.
     for (size_t k = 1; k < skills.size(); k++)
