@@ -70,9 +70,12 @@ static void note_trouble(Bike* bike) {
 // The gate passed this tick, with its offset from the gate count; 0 when none counts.
 static int find_passage(const Bike* bike, int32_t* gate, int32_t* offset) {
     int missing_behind = 0;
+    // A robot turning back for a gate it rode past must ride through it: where the course
+    // doubles back near that gate, its way back would otherwise skip it through a later one.
+    int fetching = bike->ai_missed_gate >= 0 && bike->ai_missed_gate == bike->gate_count;
     for (int32_t i : gate_offsets) {
         int32_t g = bike->gate_count + i;
-        if (g < 0) continue;
+        if (g < 0 || (fetching && i > 0)) continue;
         int recorded = bike_get_gate_tick(bike, g) != -1;
         if (!recorded) missing_behind = 1;
         if (front_wheel_passes(bike, g)) {

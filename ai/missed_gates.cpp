@@ -20,17 +20,24 @@ static const TimingGate* next_gate(const Bike* bike) {
 }
 
 // The first point of the driven line, up to the look-ahead point, that lies past the gate's
-// plane well inside its reach; -1 when none.
-static int32_t fetch_point(const Bike* bike, const TimingGate* g) {
+// plane within share of its reach; -1 when none.
+static int32_t point_past_gate(const Bike* bike, const TimingGate* g, float share) {
     const LinePoint* points = (const LinePoint*)bike->ai_line.data;
     int32_t end = bike->ai_line_point < bike->ai_line.count ? bike->ai_line_point + 1 : 0;
-    float reach = FETCH_REACH_SHARE * g->radius;
+    float reach = share * g->radius;
     for (int32_t j = 0; j < end; j++) {
         float dx = points[j].x - g->x, dz = points[j].z - g->z;
         if (dx * g->direction[0] + dz * g->direction[2] >= 0 && dx * dx + dz * dz < reach * reach)
             return j;
     }
     return -1;
+}
+
+// The point to fetch the gate by: one well inside the reach, or at speed, where the line's
+// points lie a quarter second apart, the first one past the plane inside it at all.
+static int32_t fetch_point(const Bike* bike, const TimingGate* g) {
+    int32_t j = point_past_gate(bike, g, FETCH_REACH_SHARE);
+    return j >= 0 ? j : point_past_gate(bike, g, 1);
 }
 
 void autopilot_watch_gate_plane(Bike* bike) {

@@ -4,6 +4,15 @@
 // there.
 #include "bike/bike_internal.h"
 
+// How far past the design pose the fork and swingarm stops sit. A stop met exactly, with no
+// force across it, is a degenerate row for the big-matrix solver: when anything else in the
+// island pushes (a seated rider's spring, say), the solver finds a zero step, gives up and
+// leaves every later row of the island without force, wheel contacts included. A bike at rest
+// in the design pose then falls through the ground as one rigid body, and since the fall keeps
+// the pose exact, every tick after fails the same way. This clearance keeps a resting bike off
+// its stops; the suspension's own springs still reach them in the first tick.
+static const dReal STOP_CLEARANCE = 1.0 / 4096;
+
 // The steering and fork axis, upper minus lower (the library normalises it).
 static void steering_axis(const BikeDefinition* d, dReal axis[3]) {
     for (int i = 0; i < 3; i++) axis[i] = d->fork_upper_position[i] - d->fork_lower_position[i];
@@ -43,7 +52,7 @@ void bike_create_joints(Bike* bike) {
     dJointSetSliderAxis(fork, axis[0], axis[1], axis[2]);
     dJointSetSliderParam(fork, dParamBounce, 0);
     dJointSetSliderParam(fork, dParamLoStop, -d->fork_travel);
-    dJointSetSliderParam(fork, dParamHiStop, 0);
+    dJointSetSliderParam(fork, dParamHiStop, STOP_CLEARANCE);
     joint[BIKE_FORK] = fork;
 
     dJointID swingarm = dJointCreateHinge(physics_world, 0);
@@ -53,7 +62,7 @@ void bike_create_joints(Bike* bike) {
     dJointSetHingeParam(swingarm, dParamBounce, 0);
     dJointSetHingeAxis(swingarm, 1, 0, 0);
     dJointSetHingeParam(swingarm, dParamLoStop, -d->swingarm_limit);
-    dJointSetHingeParam(swingarm, dParamHiStop, 0);
+    dJointSetHingeParam(swingarm, dParamHiStop, STOP_CLEARANCE);
     joint[BIKE_SWINGARM_PIVOT] = swingarm;
 
     // Anchored 50 ft ahead at the rider's height: turning about axis 2 moves the rider almost

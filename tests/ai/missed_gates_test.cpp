@@ -78,6 +78,23 @@ TEST_F(MissedGates, CrossingThePlaneOutsideTheReachIsAMissOnlyNearTheGate) {
     }
 }
 
+TEST_F(MissedGates, AtSpeedTheSparseLinesPointInsideTheReachIsFetched) {
+    ride_toward_gate_one(robot, 30);
+    // Points 5 ft apart from x 2.5: the first past the gate, x 22.5, is 2.5 ft from its centre,
+    // inside the 3-ft reach but not well inside it.
+    robot->ai_line.count = 0;
+    for (int32_t i = 0; i < 12; i++) {
+        LinePoint p = {2.5f + 5.0f * (float)i, 0, 0, 60, 0};
+        array_append(&robot->ai_line, &p);
+    }
+    robot->ai_line_point = 6;
+    wheel_at(robot, {-0.5f, 8}, 200);
+    wheel_at(robot, {0.5f, 8}, 201);
+    EXPECT_EQ(robot->ai_missed_gate, 1);
+    EXPECT_EQ(autopilot_fetch_missed_gate(robot), 1);
+    EXPECT_EQ(robot->ai_line_point, 4);
+}
+
 TEST_F(MissedGates, TheRobotHeadsBackForTheGateUntilItIsPassed) {
     ride_toward_gate_one(robot, 30);
     wheel_at(robot, {-0.5f, 8}, 200);
@@ -97,6 +114,29 @@ TEST_F(MissedGates, TheRobotHeadsBackForTheGateUntilItIsPassed) {
     EXPECT_EQ(autopilot_fetch_missed_gate(robot), 0);
     EXPECT_EQ(robot->ai_missed_gate, -1);
     EXPECT_EQ(robot->ai_line_point, 20);
+}
+
+TEST_F(MissedGates, OnTheWayBackALaterGateDoesNotCount) {
+    ride_toward_gate_one(robot, 30);
+    wheel_at(robot, {-0.5f, 8}, 200);
+    wheel_at(robot, {0.5f, 8}, 201);
+    ASSERT_EQ(robot->ai_missed_gate, 1);
+    // Through gate 2 (x 30) and gate 3 (x 40), one and two gates on: neither counts.
+    for (float x : {30.5f, 40.5f}) {
+        race_state.current_tick = 300;
+        put_front_wheel(robot, x, 0);
+        autopilot_record_gates_and_lines(robot);
+        EXPECT_EQ(robot->gate_count, 1) << x;
+        EXPECT_EQ(bike_get_gate_tick(robot, 2), -1) << x;
+    }
+    // The gate itself still does, and then the next ones count again.
+    wheel_at(robot, {1, 0}, 400);
+    EXPECT_EQ(robot->gate_count, 2);
+    EXPECT_EQ(autopilot_fetch_missed_gate(robot), 0);
+    race_state.current_tick = 500;
+    put_front_wheel(robot, 40.5f, 0);
+    autopilot_record_gates_and_lines(robot);
+    EXPECT_EQ(robot->gate_count, 4); // gate 2 skipped, as any rider may
 }
 
 TEST_F(MissedGates, AGateNotReachedWithinItsTimeIsGivenUp) {
