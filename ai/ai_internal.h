@@ -166,6 +166,8 @@ void autopilot_box_corners(float out[4][3], const float centre[3], const DriveAx
 int autopilot_boxes_conflict(const float one[4][3], const float other[4][3]);
 // The traffic rider ahead of bike (boxes in conflict, ahead, nearest), or NULL.
 Bike* autopilot_traffic_rider(const Bike* bike, const DriveAxes* axes, float speed);
+// 1 when bike, below walking pace, has a traffic rider ahead: it waits behind that rider.
+int autopilot_held_up_by_traffic(const Bike* bike);
 // The target speed behind another rider.
 float autopilot_traffic_speed(Bike* bike, float current, const DriveAxes* axes, float speed,
                               float target, const Bike* other);

@@ -135,9 +135,17 @@ static float ground_load(const Bike* bike) {
     return g > 1 ? g : 1;
 }
 
+// Without progress along the line for this long a robot is stuck and recovers; one waiting
+// behind a rider in its way (a pile-up round a rider who is down) is given longer, since the
+// recovery mode rides toward the line without regard to traffic: into the riders who are down.
+static const float STALL_SECONDS = 3;
+static const float WAIT_SECONDS = 10;
+
 void autopilot_drive(Bike* bike) {
     int32_t now = race_state.current_tick;
-    if ((now - bike->ai_progress_tick) * RACE_TICK_LENGTH > 3) {
+    float stalled = (float)((now - bike->ai_progress_tick) * RACE_TICK_LENGTH);
+    if (stalled > STALL_SECONDS &&
+        (stalled > WAIT_SECONDS || !autopilot_held_up_by_traffic(bike))) {
         bike->ai_recovery_state = 3;
         return;
     }

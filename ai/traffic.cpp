@@ -104,6 +104,13 @@ Bike* autopilot_traffic_rider(const Bike* bike, const DriveAxes* axes, float spe
     return nearest;
 }
 
+int autopilot_held_up_by_traffic(const Bike* bike) {
+    DriveAxes axes;
+    float speed;
+    autopilot_drive_axes(bike, &axes, &speed);
+    return speed < walking_pace && autopilot_traffic_rider(bike, &axes, speed) != NULL;
+}
+
 float autopilot_traffic_speed(Bike* bike, float current, const DriveAxes* axes, float speed,
                               float target, const Bike* other) {
     double t = (race_state.current_tick - race_state.start_tick) * RACE_TICK_LENGTH;

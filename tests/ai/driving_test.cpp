@@ -1,5 +1,5 @@
 // The driving controller's pieces: the aim radius, the traffic boxes and speed, the speed
-// controller, the stuck rule and the throttle's rate limit.
+// controller, the stuck rule (and the wait behind traffic) and the throttle's rate limit.
 #include <math.h>
 
 #include <vector>
@@ -224,6 +224,38 @@ TEST_F(Driving, ARiderWithoutProgressForThreeSecondsTurnsToRecovery) {
     autopilot_drive(bike);
     EXPECT_EQ(bike->ai_recovery_state, 3);
     EXPECT_EQ(bike->throttle, 0.75f); // no inputs given in that tick
+}
+
+// Standing behind a rider who is down in its way, a robot waits rather than going into the
+// recovery mode, which rides toward the line without regard to traffic (into the rider down);
+// after 10 s of it, it is stuck all the same.
+TEST_F(Driving, WaitingBehindARiderInTheWayIsNotStuckForTenSeconds) {
+    Bike* other = add_rider(2, SLOT_ROBOT, "8");
+    bike_move(other, 0.5f, 0, -3); // 3 ft ahead, a little to the side, at rest
+    struct Case {
+        const char* what;
+        float stalled_s, speed;
+        int in_the_way, recovering;
+    };
+    const Case cases[] = {
+        {"4 s behind a rider down", 4, 0, 1, 0},
+        {"9.9 s behind a rider down", 9.9f, 0, 1, 0},
+        {"10.1 s behind a rider down", 10.1f, 0, 1, 1},
+        {"4 s with the way clear", 4, 0, 0, 1},
+        {"4 s at 8 ft/s behind it: not waiting", 4, 8, 1, 1},
+    };
+    for (const Case& c : cases) {
+        race_state.current_tick = 10000;
+        drive_straight(20);
+        bike->ai_recovery_state = 0;
+        bike->ai_progress_tick = 10000 - (int32_t)(c.stalled_s * 128);
+        bike_move(other, c.in_the_way ? 0.0f : 200.0f, 0, 0);
+        dBodySetLinearVel(bike_get_frame_body(bike), 0, 0, -c.speed);
+        EXPECT_EQ(autopilot_held_up_by_traffic(bike), c.in_the_way && c.speed < 5) << c.what;
+        autopilot_drive(bike);
+        EXPECT_EQ(bike->ai_recovery_state, c.recovering ? 3 : 0) << c.what;
+        if (!c.in_the_way) bike_move(other, -200.0f, 0, 0);
+    }
 }
 
 TEST_F(Driving, TheThrottleRisesFreelyButFallsByAThirtySecondAndRisesSlowlyAfterALeanLimit) {
