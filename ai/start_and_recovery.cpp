@@ -8,9 +8,6 @@
 // Leaning further than this (63 degrees) a bike lies on its side: the foot that rights a
 // stopped bike pushes it up, but no realign turns it.
 static const float LYING_LEAN = 1.0995574f;
-// The recovery mode's path counts as straight for the traffic speed: its turning centre far to
-// the side, in ft.
-static const float RECOVERY_TURN_RADIUS = 1000;
 
 static int crashed(const Bike* bike) {
     return bike->crash_timer > 0;
@@ -193,14 +190,5 @@ void autopilot_recover(Bike* bike) {
         aim = lx < 0 ? limit : -limit;
     if (-lz < 4 * fabsf(lx) || (jump >= j0 && jump <= j0 + 8)) bike->ai_recovery_state = 3;
     bike_set_steer(bike, clampf(2 * (omega_z - clampf(4 * (aim - lean), -4, 4)), -1, 1));
-    // Back to the line behind the riders in the way, as in riding: a pile-up round a rider
-    // who is down otherwise grows with every robot that recovers into it.
-    DriveAxes axes;
-    float speed;
-    autopilot_drive_axes(bike, &axes, &speed);
-    Bike* traffic = autopilot_traffic_rider(bike, &axes, speed);
-    if (traffic)
-        target_speed = autopilot_traffic_speed(bike, RECOVERY_TURN_RADIUS, &axes, speed,
-                                               target_speed, traffic);
     autopilot_speed_control(bike, v, target_speed);
 }

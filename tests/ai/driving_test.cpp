@@ -332,27 +332,6 @@ TEST_F(Driving, ARecoveringRobotStandsItsFallenBikeUpBeforeRidingOn) {
     }
 }
 
-// Recovering toward its point, a robot stops behind a rider down in its way instead of riding
-// into it, and rides on once the way is clear.
-TEST_F(Driving, RecoveringTheRobotStopsBehindARiderInItsWay) {
-    Bike* other = add_rider(2, SLOT_ROBOT, "8");
-    race_state.current_tick = 20000;
-    bike->rear_contact.depth = 0.1f;
-    drive_straight(20);
-    bike->ai_progress_tick = 20000;
-    bike->ai_recovery_state = 2;
-    for (int in_the_way : {1, 0}) {
-        bike_move(other, in_the_way ? 0.5f : 200.0f, 0, in_the_way ? -3.0f : 0.0f);
-        dBodySetLinearVel(bike_get_frame_body(bike), 0, 0, -3);
-        bike_set_throttle(bike, 0);
-        autopilot_recover(bike);
-        if (in_the_way)
-            EXPECT_EQ(bike->throttle, 0.0f);
-        else
-            EXPECT_GT(bike->throttle, 0.0f);
-    }
-}
-
 TEST_F(Driving, RecoveringSlowlyTheRobotSteersTowardItsPoint) {
     race_state.current_tick = 20000;
     bike->rear_contact.depth = 0.1f;
