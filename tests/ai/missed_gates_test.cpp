@@ -47,6 +47,14 @@ class MissedGates : public RaceFixture {
         autopilot_record_gates_and_lines(bike);
     }
 
+    // The look-ahead point already past gate 1, the front wheel crosses its plane 8 ft to the
+    // side: a miss.
+    void ride_past_gate_one_8_ft_wide() {
+        ride_toward_gate_one(robot, 30);
+        wheel_at(robot, {-0.5f, 8}, 200);
+        wheel_at(robot, {0.5f, 8}, 201);
+    }
+
     Bike* robot = nullptr;
 };
 
@@ -96,9 +104,7 @@ TEST_F(MissedGates, AtSpeedTheSparseLinesPointInsideTheReachIsFetched) {
 }
 
 TEST_F(MissedGates, TheRobotHeadsBackForTheGateUntilItIsPassed) {
-    ride_toward_gate_one(robot, 30);
-    wheel_at(robot, {-0.5f, 8}, 200);
-    wheel_at(robot, {0.5f, 8}, 201);
+    ride_past_gate_one_8_ft_wide();
     ASSERT_EQ(robot->ai_missed_gate, 1);
     // Riding on, the look-ahead point stays at the gate: the first point past its plane.
     for (float dx : {5.0f, 15.0f}) {
@@ -117,9 +123,7 @@ TEST_F(MissedGates, TheRobotHeadsBackForTheGateUntilItIsPassed) {
 }
 
 TEST_F(MissedGates, OnTheWayBackALaterGateDoesNotCount) {
-    ride_toward_gate_one(robot, 30);
-    wheel_at(robot, {-0.5f, 8}, 200);
-    wheel_at(robot, {0.5f, 8}, 201);
+    ride_past_gate_one_8_ft_wide();
     ASSERT_EQ(robot->ai_missed_gate, 1);
     // Through gate 2 (x 30) and gate 3 (x 40), one and two gates on: neither counts.
     for (float x : {30.5f, 40.5f}) {
@@ -140,9 +144,7 @@ TEST_F(MissedGates, OnTheWayBackALaterGateDoesNotCount) {
 }
 
 TEST_F(MissedGates, AGateNotReachedWithinItsTimeIsGivenUp) {
-    ride_toward_gate_one(robot, 30);
-    wheel_at(robot, {-0.5f, 8}, 200);
-    wheel_at(robot, {0.5f, 8}, 201);
+    ride_past_gate_one_8_ft_wide();
     ASSERT_EQ(robot->ai_missed_gate, 1);
     // Without progress for 40 s the recovery's own rule takes over.
     race_state.current_tick = 100 + 40 * 128;
