@@ -162,7 +162,7 @@ float autopilot_aim_radius(const Bike* bike, const float aim[3], float current,
 // coordinate along the side axis, the second along the back axis; y 0.
 void autopilot_box_corners(float out[4][3], const float centre[3], const DriveAxes* axes, float a,
                            float b, float c, float d);
-// 1 when edge j of one box and edge j of the other cross for some j.
+// 1 when the two boxes overlap in x/z.
 int autopilot_boxes_conflict(const float one[4][3], const float other[4][3]);
 // The traffic rider ahead of bike (boxes in conflict, ahead, nearest), or NULL.
 Bike* autopilot_traffic_rider(const Bike* bike, const DriveAxes* axes, float speed);

@@ -188,7 +188,9 @@ void autopilot_drive(Bike* bike) {
         current = current < 0 ? -straight_radius : straight_radius;
 
     Bike* traffic = autopilot_traffic_rider(bike, &axes, v);
+    float line_target = target;
     if (traffic) target = autopilot_traffic_speed(bike, current, &axes, v, target, traffic);
+    float traffic_target = target;
 
     float aim[3];
     if (bike->gate_count == 0) {
@@ -260,6 +262,9 @@ void autopilot_drive(Bike* bike) {
         lean = clampf(lean, -most, most);
         float c = clampf((3 - to_jump) / 3, 0, 1);
         roll_limit += c * (pi / 8 - roll_limit);
+        // Except behind traffic: holding speed into a take-off with a rider ahead (in a rhythm
+        // section a take-off is always less than a second away) runs into him.
+        if (traffic_target < line_target && traffic_target < target) target = traffic_target;
     }
 
     float rate = (lean - theta) * gain;

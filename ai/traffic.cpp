@@ -33,33 +33,28 @@ void autopilot_box_corners(float out[4][3], const float centre[3], const DriveAx
     }
 }
 
-// 1 when the middle of box b lies inside box a (x/z; the corners run round the box).
-static int centre_inside(const float a[4][3], const float b[4][3]) {
-    float m[3] = {0, 0, 0};
-    for (int j = 0; j < 4; j++) m[0] += 0.25f * b[j][0], m[2] += 0.25f * b[j][2];
-    int left = 0, right = 0;
+// 1 when some edge of box a has every corner of box b strictly on its outer side (x/z).
+static int separated_by_an_edge_of(const float a[4][3], const float b[4][3]) {
     for (int j = 0; j < 4; j++) {
         const float* p = a[j];
         const float* q = a[(j + 1) % 4];
-        float cross = (q[0] - p[0]) * (m[2] - p[2]) - (q[2] - p[2]) * (m[0] - p[0]);
-        left += cross > 0;
-        right += cross < 0;
+        const float* r = a[(j + 2) % 4]; // a corner off this edge, on its inner side
+        float inner = (q[0] - p[0]) * (r[2] - p[2]) - (q[2] - p[2]) * (r[0] - p[0]);
+        int outside = 0;
+        for (int k = 0; k < 4; k++) {
+            float c = (q[0] - p[0]) * (b[k][2] - p[2]) - (q[2] - p[2]) * (b[k][0] - p[0]);
+            outside += c * inner < 0;
+        }
+        if (outside == 4) return 1;
     }
-    return left == 4 || right == 4;
+    return 0;
 }
 
+// Boxes that overlap conflict, those of riders side by side as well: two riders whose boxes
+// overlap from the side are within 4 ft of each other and rub bars, which brings both down in
+// a pack. Two rectangles overlap when no edge of either separates them.
 int autopilot_boxes_conflict(const float one[4][3], const float other[4][3]) {
-    for (int j = 0; j < 4; j++) {
-        const float* a0 = one[j];
-        const float* a1 = one[(j + 1) % 4];
-        const float* b0 = other[j];
-        const float* b1 = other[(j + 1) % 4];
-        if (segments_cross_xz(a0, a1, b0, b1) && segments_cross_xz(b0, b1, a0, a1)) return 1;
-    }
-    // Boxes of one heading have no crossing edges of one number: a box whose middle lies in
-    // the other's sweep, the rider followed on the same line above all, is in the way all the
-    // same.
-    return centre_inside(one, other) || centre_inside(other, one);
+    return !separated_by_an_edge_of(one, other) && !separated_by_an_edge_of(other, one);
 }
 
 // The box a rider sweeps: 2 ft either side, from 4 ft behind to 4 + speed ft ahead.
@@ -81,7 +76,7 @@ Bike* autopilot_traffic_rider(const Bike* bike, const DriveAxes* axes, float spe
         Bike* other = slot_bike[slot];
         if (!other || other == bike) continue;
         // Each box lies within 2 + 4 + its speed of its rider: riders further apart than the
-        // two reaches (and a margin for the rounding of the crossing test) cannot conflict.
+        // two reaches (and a margin for rounding) cannot conflict.
         const dReal* q = dBodyGetPosition(bike_get_frame_body(other));
         const dReal* w = dBodyGetLinearVel(bike_get_frame_body(other));
         float reach = 12.01f + speed + (float)sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);

@@ -73,7 +73,7 @@ TEST_F(Driving, TheAimRadiusLeadsThroughThePushedOutAimPoint) {
     EXPECT_GT(fabsf(straight), 1e5f);
 }
 
-TEST_F(Driving, TrafficBoxesConflictWhenARiderCutsAcrossOrRidesInTheSweepNotSideBySide) {
+TEST_F(Driving, TrafficBoxesConflictWhenTheyOverlapNotWhenRidersRideSideBySideApart) {
     float own[4][3];
     const float centre[3] = {10, 5, 20};
     autopilot_box_corners(own, centre, &facing_minus_z, -2, -10, 2, 4);
@@ -89,13 +89,17 @@ TEST_F(Driving, TrafficBoxesConflictWhenARiderCutsAcrossOrRidesInTheSweepNotSide
         int conflict;
     };
     const Case cases[] = {
-        {"beside, parallel", 13, 20, &facing_minus_z, 0},
-        {"beside, a little ahead", 13.5f, 17, &facing_minus_z, 0},
+        {"beside, parallel, 4.5 ft apart", 14.5f, 20, &facing_minus_z, 0},
+        {"beside, a little ahead, 4.5 ft apart", 14.5f, 17, &facing_minus_z, 0},
+        {"side by side, 3 ft apart", 13, 20, &facing_minus_z, 1},
+        {"beside, a little ahead, 3.5 ft apart", 13.5f, 17, &facing_minus_z, 1},
         {"overlapping, parallel", 11, 18, &facing_minus_z, 1},
         {"ahead on the same heading", 10, 15, &facing_minus_z, 1},
         {"behind on the same heading", 10.5f, 26, &facing_minus_z, 1},
         {"across the front", 11, 11, &facing_x, 1},
         {"across, far off", 60, 11, &facing_x, 0},
+        {"across behind, its front in the own rear", 13.5f, 25.5f, &facing_x, 1},
+        {"across behind, clear of the own rear", 13.5f, 26.5f, &facing_x, 0},
     };
     for (const Case& c : cases) {
         float other[4][3];
@@ -160,6 +164,40 @@ TEST_F(Driving, ARiderAtRestAheadIsTrafficWhicheverWayItCreeps) {
     bike_move(other, 0, 0, 20);
     dBodySetLinearVel(bike_get_frame_body(other), 0, 0, 0.3f);
     EXPECT_EQ(autopilot_traffic_rider(bike, &axes, v), nullptr);
+}
+
+// A take-off less than a second ahead holds the speed up (no slowing into a jump), but not
+// behind a rider in the way: in a rhythm section the next take-off is always that close, and
+// holding speed there runs into the rider ahead.
+TEST_F(Driving, BeforeATakeOffTheSpeedIsHeldUnlessARiderAheadIsInTheWay) {
+    Bike* other = add_rider(2, SLOT_ROBOT, "8");
+    struct Case {
+        const char* what;
+        int jump_ahead, rider_ahead;
+        bool braking;
+    };
+    const Case cases[] = {
+        {"rider ahead, no jump", 0, 1, true},
+        {"jump ahead, way clear", 1, 0, false},
+        {"jump ahead and a rider in the way", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        race_state.current_tick = race_state.start_tick + 10 * 128;
+        drive_straight(25);
+        // Points 4 and 5 lie in the air: the take-off is under a second away at 20 ft/s.
+        LinePoint* points = (LinePoint*)bike->ai_line.data;
+        if (c.jump_ahead) points[4].speed = points[5].speed = -25;
+        bike_move(other, c.rider_ahead ? 0.0f : 300.0f, 0, 0);
+        bike_move(other, 0, 0, -10);
+        dBodySetLinearVel(bike_get_frame_body(other), 0, 0, -10);
+        dBodySetLinearVel(bike_get_frame_body(bike), 0, 0, -20);
+        bike->rear_contact.depth = 0.1f;
+        bike->front_contact.depth = 0.1f;
+        bike->gear = 2;
+        autopilot_drive(bike);
+        EXPECT_EQ(bike->front_brake > 0, c.braking) << c.what;
+        bike_move(other, c.rider_ahead ? 0.0f : -300.0f, 0, 10);
+    }
 }
 
 TEST_F(Driving, TheSpeedControllerWorksThrottleBrakesAndClutch) {
