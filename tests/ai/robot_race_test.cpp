@@ -256,11 +256,13 @@ TEST_F(RobotRaceOfTwenty, EveryRobotFinishesAndTheSkillsRaceInOrder) {
                "%.3f, later laps %.1f s, gate skippers %d\n",
                skills[k], f.recovery_share, f.crashes_per_lap, f.first_lap_ratio, f.mean_later_lap,
                f.skippers);
-        // The shipped lines bring every robot home, through every gate: a robot thrown wide
-        // of one turns back for it. How cleanly (recovery, crashes, the first lap's crowd) is
-        // printed above for the record.
+        // The shipped lines bring every robot home, through every gate (a robot thrown wide
+        // of one turns back for it), and cleanly: little time in recovery, few crashes. The
+        // first lap's crowd is printed above for the record.
         EXPECT_EQ(f.finished, race_robots);
         EXPECT_EQ(f.skippers, 0);
+        EXPECT_LT(f.recovery_share, 0.05);
+        EXPECT_LT(f.crashes_per_lap, 0.3);
     }
     // The skills ride visibly differently: the experts are the fastest, the novices the slowest.
     for (size_t k = 1; k < skills.size(); k++)
