@@ -43,6 +43,9 @@ AutopilotLine* autopilot_find_line(AutopilotLine* lines, int32_t id);
 // Reads one record of a lines file into slot, or drops it with slot NULL; a record that does
 // not parse leaves the slot as it was (empty when it was).
 void autopilot_read_line(FileStream* stream, AutopilotLine* slot);
+// Positive on one side of the line through a and b, negative on the other, 0 on it (x/z plane;
+// positions of three floats).
+float side_of_line_xz(const float* a, const float* b, const float* p);
 // 1 when c and d, positions of three floats, lie on different sides of the line through a and
 // b in the x/z plane (a point on the line counts with the non-negative side).
 int segments_cross_xz(const float* a, const float* b, const float* c, const float* d);

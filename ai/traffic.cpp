@@ -38,13 +38,10 @@ static int separated_by_an_edge_of(const float a[4][3], const float b[4][3]) {
     for (int j = 0; j < 4; j++) {
         const float* p = a[j];
         const float* q = a[(j + 1) % 4];
-        const float* r = a[(j + 2) % 4]; // a corner off this edge, on its inner side
-        float inner = (q[0] - p[0]) * (r[2] - p[2]) - (q[2] - p[2]) * (r[0] - p[0]);
+        // A corner off this edge gives the inner side.
+        float inner = side_of_line_xz(p, q, a[(j + 2) % 4]);
         int outside = 0;
-        for (int k = 0; k < 4; k++) {
-            float c = (q[0] - p[0]) * (b[k][2] - p[2]) - (q[2] - p[2]) * (b[k][0] - p[0]);
-            outside += c * inner < 0;
-        }
+        for (int k = 0; k < 4; k++) outside += side_of_line_xz(p, q, b[k]) * inner < 0;
         if (outside == 4) return 1;
     }
     return 0;
