@@ -64,6 +64,9 @@ const float retry_scales[] = {0.85f, 0.7f, 0.95f, 0.6f, 0.75f, 0.5f, 1.15f, 1.3f
 // The robots that race on the learned lines to measure them, and their laps.
 const int32_t MEASURING_ROBOTS = 20;
 const int32_t MEASURING_LAPS = 3;
+// The first lap raced again this many times from each place by robots that ride the lines
+// with the fewest measured runs (the "tester" of practice races).
+const int32_t EXPLORING_PASSES = 3;
 // A line that failed this often, and more than twice as often as it passed, is dropped.
 const int32_t FAILING_RUNS = 3;
 // A lap that takes longer than this is not going anywhere: the ride stops.
@@ -536,6 +539,12 @@ void measure_lines(int32_t skill) {
     loaded_lines_skill = skill;
     race_robots(skill, 0, MEASURING_ROBOTS - 1, MEASURING_LAPS);
     race_each_place_once(skill);
+    // A plan rates only lines with runs, so robots ride the lines their plans already rate: on
+    // the first lap, which the pack rides once a race, most lines would never be tried, and
+    // one that throws riders down would stay the only choice. Testers try the others.
+    command_line_options.practice = 1;
+    for (int32_t pass = 0; pass < EXPLORING_PASSES; pass++) race_each_place_once(skill);
+    command_line_options.practice = 0;
     // A line the robots fail on again and again stays in the plans' blind spot (they need
     // tests to rate a line, failures alone do not count against it), so it goes, and the
     // first lap is raced once more on what is left.

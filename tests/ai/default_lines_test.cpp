@@ -80,6 +80,27 @@ TEST_F(DefaultLines, EverySkillHasRiddenLinesForEverySection) {
     EXPECT_GT(seconds[1], seconds[2]);
 }
 
+TEST_F(DefaultLines, TheFirstLapOffersThePlansAChoiceOfMeasuredLines) {
+    // A plan rates a line only after five measured runs, and the pack rides the first lap once a
+    // race: without riders that try the other lines, most of its sections would offer the
+    // plans the one line they happened to pick first, however often riders fall on it.
+    ASSERT_GT(first_lap_timing_gates, 8);
+    for (int32_t skill = 0; skill < 3; skill++) {
+        autopilot_clear_lines();
+        autopilot_load_lines(skill_files[skill]);
+        int32_t choices = 0;
+        for (int32_t e = 0; e < first_lap_timing_gates; e++) {
+            int32_t rated = 0;
+            for (int32_t k = 0; k < LINE_SLOTS; k++) {
+                const AutopilotLine* line = &autopilot_lines[e * LINE_SLOTS + k];
+                rated += line->count > 0 && line->tests >= 5;
+            }
+            choices += rated >= 2;
+        }
+        EXPECT_GE(choices * 4, first_lap_timing_gates * 3) << skill_files[skill];
+    }
+}
+
 TEST_F(DefaultLines, RestartReadsTheChosenSkillsLines) {
     LineupEntry lineup[RIDER_SLOTS] = {};
     lineup[0] = LINEUP_PLAYER;
