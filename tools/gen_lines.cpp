@@ -34,17 +34,23 @@ const char* const line_files[3] = {"lines_novice", "lines_amateur", "lines_exper
 // hard it brakes before them (ft/s^2), its speed through the whoops and the laps it rides (the
 // first lap, then laps whose sections every later lap shares). Through the whoops a rider keeps
 // his wheels on the ground: faster, the bike leaves the tops of the bumps, lands leaned and the
-// robots riding the line go down there.
+// robots riding the line go down there. The novices and amateurs ride with the robots' riding
+// aids (antilock, no wheelies), as the robots will ride their lines: without them the rides fell
+// on the big double's landing and in the turn after it so often that a single line got through
+// there, every robot rode it, and most of the robots' falls were there. The experts ride
+// without: with the aids their lines through the rhythm sections were ones that no robot of the
+// measuring races got through cleanly.
 struct SkillPace {
     float straight_speed;
     float max_lean;
     float braking;
     float whoops_speed;
     int32_t laps;
+    int robot_aids;
 };
-const SkillPace paces[3] = {{26.0f, 0.45f, 8.0f, 13.0f, 3},
-                            {32.0f, 0.55f, 10.0f, 14.0f, 3},
-                            {38.0f, 0.65f, 12.0f, 15.0f, 3}};
+const SkillPace paces[3] = {{26.0f, 0.45f, 8.0f, 13.0f, 3, 1},
+                            {32.0f, 0.55f, 10.0f, 14.0f, 3, 1},
+                            {38.0f, 0.65f, 12.0f, 15.0f, 3, 0}};
 // The rides round the lap: from these places of the grid, at these parts of the skill's pace,
 // so every section has a few lines to choose from.
 struct LapRide {
@@ -67,7 +73,8 @@ const int32_t MEASURING_LAPS = 3;
 // The first lap raced again this many times from each place by robots that ride the lines
 // with the fewest measured runs (the "tester" of practice races).
 const int32_t EXPLORING_PASSES = 3;
-// A line that failed this often, and more than twice as often as it passed, is dropped.
+// A line that failed this often, and in more than a quarter of its runs, is dropped: a line
+// that throws one robot in four down brings down the riders behind it as well.
 const int32_t FAILING_RUNS = 3;
 // A lap that takes longer than this is not going anywhere: the ride stops.
 const int32_t LAP_TICK_LIMIT = 600 * 128;
@@ -340,6 +347,11 @@ int ride(const TrackLayout* layout, const SkillPace& pace, int32_t place, int32_
     float x, z, heading;
     grid_place(place, &x, &z, &heading);
     place_on_course(bike, x, z, atan2f(-cosf(heading), -sinf(heading)));
+    if (pace.robot_aids) {
+        bike_set_stop_wheelies(bike, 3);
+        bike_set_front_antilock(bike, 1);
+        bike_set_rear_antilock(bike, 1);
+    }
     update_standings();
 
     Course course;
@@ -390,11 +402,23 @@ int has_lines(const AutopilotLine* lines) {
     return 0;
 }
 
-// The last table entry without a learned line, -1 when every entry has one.
+// The number of a table entry's slots that hold a learned line.
+int32_t count_lines(const AutopilotLine* lines) {
+    int32_t n = 0;
+    for (int32_t i = 0; lines && i < LINE_SLOTS; i++) n += lines[i].count > 0;
+    return n;
+}
+
+// A section with a single line leaves every robot on it, and where the rides fell that line is
+// often the one ride that barely got through: sections with fewer lines than this are ridden
+// again.
+const int32_t FEW_LINES = 2;
+
+// The last table entry with fewer than FEW_LINES learned lines, -1 when every entry has them.
 int32_t last_section_without_lines(void) {
     int32_t last = -1;
     for (int32_t k = 0; k < first_lap_entry_count + normal_lap_entry_count; k++)
-        if (!has_lines(autopilot_section_lines(k))) last = k;
+        if (count_lines(autopilot_section_lines(k)) < FEW_LINES) last = k;
     return last;
 }
 
@@ -466,8 +490,8 @@ int learn_lines(const TrackLayout* layout, int32_t skill) {
     for (int32_t place : spread_places)
         if (place < row) ride(layout, base, place, first_lap, SPREAD_HOLD);
     // The ride is the same every time, so a place where the rider falls spoils its section
-    // on every lap: ride again at other paces, as far as the last section without a line,
-    // until each section has a clean one.
+    // on every lap: ride again at other paces, as far as the last section with fewer than
+    // FEW_LINES lines, until each section has a choice of clean ones.
     for (size_t k = 0; k < sizeof retry_scales / sizeof retry_scales[0]; k++) {
         int32_t last = last_section_without_lines();
         if (last < 0) break;
@@ -510,8 +534,8 @@ void race_each_place_once(int32_t skill) {
     for (int32_t place = 0; place < MEASURING_ROBOTS; place++) race_robots(skill, place, place, 1);
 }
 
-// Clears every line that failed at least FAILING_RUNS times and more often than it passed,
-// keeping at least one line in each section; the number cleared.
+// Clears every line that failed at least FAILING_RUNS times and in more than a quarter of its
+// runs, keeping at least one line in each section; the number cleared.
 int32_t drop_failing_lines(void) {
     int32_t dropped = 0;
     for (int32_t e = 0; e < autopilot_entry_count; e++) {
@@ -520,7 +544,8 @@ int32_t drop_failing_lines(void) {
         for (int32_t i = 0; i < LINE_SLOTS; i++) left += lines[i].count > 0;
         for (int32_t i = 0; i < LINE_SLOTS && left > 1; i++) {
             AutopilotLine* l = &lines[i];
-            if (l->count <= 0 || l->failures < FAILING_RUNS || l->failures <= l->tests) continue;
+            if (l->count <= 0 || l->failures < FAILING_RUNS || l->failures * 3 <= l->tests)
+                continue;
             autopilot_clear_slot(l);
             left--;
             dropped++;

@@ -143,9 +143,9 @@ TEST_F(RobotRace, ARobotBroughtToAStopStaysOnItsWheels) {
 }
 
 // What a spectator sees of a race: twenty robots of one skill over three laps on the shipped
-// lines. Every robot finishes without skipping a gate and the faster skills ride faster laps;
-// the figures of how cleanly they ride are printed with the race. The sanitizer build rides one
-// skill over two laps.
+// lines. Every robot finishes without skipping a gate, cleanly, the pack's first lap from the
+// standing start is not much slower than the laps after it, and the faster skills ride faster
+// laps. The sanitizer build rides one skill over two laps.
 struct RaceFigures {
     double recovery_share = 0;  // of the robots' racing time, spent in recovery
     double crashes_per_lap = 0; // per robot and lap
@@ -258,11 +258,13 @@ TEST_F(RobotRaceOfTwenty, EveryRobotFinishesAndTheSkillsRaceInOrder) {
                f.skippers);
         // The shipped lines bring every robot home, through every gate (a robot thrown wide
         // of one turns back for it), and cleanly: little time in recovery, few crashes. The
-        // first lap's crowd is printed above for the record.
+        // pack of twenty leaves the gate together and sorts itself out on the first lap
+        // without piling up: that lap takes at most a fifth longer than the later ones.
         EXPECT_EQ(f.finished, race_robots);
         EXPECT_EQ(f.skippers, 0);
         EXPECT_LT(f.recovery_share, 0.05);
         EXPECT_LT(f.crashes_per_lap, 0.3);
+        EXPECT_LT(f.first_lap_ratio, 1.2);
     }
     // The skills ride visibly differently: the experts are the fastest, the novices the slowest.
     for (size_t k = 1; k < skills.size(); k++)
