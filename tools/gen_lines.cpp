@@ -395,18 +395,16 @@ int32_t gates_for_timing(int32_t timing) {
     return g;
 }
 
-// 1 when one of a table entry's slots holds a learned line.
-int has_lines(const AutopilotLine* lines) {
-    for (int32_t i = 0; lines && i < LINE_SLOTS; i++)
-        if (lines[i].count > 0) return 1;
-    return 0;
-}
-
 // The number of a table entry's slots that hold a learned line.
 int32_t count_lines(const AutopilotLine* lines) {
     int32_t n = 0;
     for (int32_t i = 0; lines && i < LINE_SLOTS; i++) n += lines[i].count > 0;
     return n;
+}
+
+// 1 when one of a table entry's slots holds a learned line.
+int has_lines(const AutopilotLine* lines) {
+    return count_lines(lines) > 0;
 }
 
 // A section with a single line leaves every robot on it, and where the rides fell that line is
@@ -415,7 +413,7 @@ int32_t count_lines(const AutopilotLine* lines) {
 const int32_t FEW_LINES = 2;
 
 // The last table entry with fewer than FEW_LINES learned lines, -1 when every entry has them.
-int32_t last_section_without_lines(void) {
+int32_t last_section_with_few_lines(void) {
     int32_t last = -1;
     for (int32_t k = 0; k < first_lap_entry_count + normal_lap_entry_count; k++)
         if (count_lines(autopilot_section_lines(k)) < FEW_LINES) last = k;
@@ -493,7 +491,7 @@ int learn_lines(const TrackLayout* layout, int32_t skill) {
     // on every lap: ride again at other paces, as far as the last section with fewer than
     // FEW_LINES lines, until each section has a choice of clean ones.
     for (size_t k = 0; k < sizeof retry_scales / sizeof retry_scales[0]; k++) {
-        int32_t last = last_section_without_lines();
+        int32_t last = last_section_with_few_lines();
         if (last < 0) break;
         SkillPace pace = base;
         pace.straight_speed *= retry_scales[k];
@@ -540,8 +538,7 @@ int32_t drop_failing_lines(void) {
     int32_t dropped = 0;
     for (int32_t e = 0; e < autopilot_entry_count; e++) {
         AutopilotLine* lines = &autopilot_lines[e * LINE_SLOTS];
-        int32_t left = 0;
-        for (int32_t i = 0; i < LINE_SLOTS; i++) left += lines[i].count > 0;
+        int32_t left = count_lines(lines);
         for (int32_t i = 0; i < LINE_SLOTS && left > 1; i++) {
             AutopilotLine* l = &lines[i];
             if (l->count <= 0 || l->failures < FAILING_RUNS || l->failures * 3 <= l->tests)
